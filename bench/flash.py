@@ -138,8 +138,11 @@ def frame_time(base, game_server, renderer):
     return page_frame_time(base, game_server, f"{base}/extra/bench/pages/textheavy.html?renderer={renderer}")
 
 
+UNDRAWN = "undrawn"
+
 # The movies of the renderer figures: the demo game drawn anew every frame, and a movie of bitmaps
-# and filters. The renderers: Ruffle's own choice (empty), its WebGL one, its canvas one.
+# and filters. The renderers: Ruffle's own choice (empty: wgpu on WebGL where the engine has no
+# WebGPU), its older WebGL one, its canvas one.
 RENDERER_MOVIES = {"demo game": "/extra/demo/game.swf", "effects-heavy movie": "/extra/bench/effects.swf"}
 RENDERERS = ("", "webgl", "canvas")
 
@@ -152,14 +155,17 @@ def renderer_frame_times(base, game_server):
 
 
 def page_frame_time(base, game_server, page):
-    """The median over runs of the mean frame time that a movie on the page reports."""
-    values = []
+    """The median over runs of the mean frame time that a movie on the page reports; UNDRAWN where
+    it reported only that the renderer failed its frames, None where it reported nothing."""
+    values, undrawn = [], False
     for _ in range(RUNS):
         program = client(base, game_server, gameparam="no-marker", gameLoginUrl=page)
         t0 = time.time()
         program.start()
         found = event_after(base, "frame-ms", t0, timeout=90)
-        if found:
+        if found and found[1] == UNDRAWN:
+            undrawn = True
+        elif found:
             values.append(float(found[1]))
         program.close()
-    return statistics.median(values) if values else None
+    return statistics.median(values) if values else (UNDRAWN if undrawn else None)

@@ -76,8 +76,9 @@ def main():
     print()
     print(f"| mean frame time on this machine's GL (ms, median of {RUNS} runs) | Ruffle's choice | WebGL | canvas |")
     print("|---|---|---|---|")
+    drawn = (lambda v: "fails every frame" if v == flash.UNDRAWN else fmt(v))
     for movie in flash.RENDERER_MOVIES:
-        print(f"| {movie} | " + " | ".join(fmt(renderers[(movie, r)]) for r in flash.RENDERERS) + " |")
+        print(f"| {movie} | " + " | ".join(drawn(renderers[(movie, r)]) for r in flash.RENDERERS) + " |")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-// A movie heavy on what the canvas renderer can't do and WebGL can: 60 bitmaps drawn anew from
+// A movie heavy on what only Ruffle's wgpu renderer can draw: 60 bitmaps drawn anew from
 // shapes every frame, each with a glow and a blur, turned in 3D over a filtered background. After a
-// warm-up it reports the mean time between frames to its page (ExternalInterface), in milliseconds.
+// warm-up it reports the mean time between frames to its page (ExternalInterface), in milliseconds,
+// over 300 frames or 20 s, whichever ends first; or "undrawn" where the renderer failed its frames.
 import flash.Lib;
 import flash.display.Bitmap;
 import flash.display.BitmapData;
@@ -15,6 +16,7 @@ class EffectsHeavy {
 	static inline var TILES = 60;
 	static inline var WARMUP = 60;
 	static inline var MEASURED = 300;
+	static inline var MEASURED_MS = 20000;
 
 	static function main() {
 		var stage = Lib.current.stage;
@@ -38,8 +40,20 @@ class EffectsHeavy {
 		}
 		var frame = 0;
 		var started = 0;
+		var reported = false;
+		var drawn = 0;
 		Lib.current.addEventListener(Event.ENTER_FRAME, function(_) {
 			frame++;
+			if (frame == WARMUP)
+				started = Lib.getTimer();
+			var elapsed = Lib.getTimer() - started;
+			if (frame > WARMUP && !reported && (frame == WARMUP + MEASURED || elapsed >= MEASURED_MS)) {
+				reported = true;
+				// A renderer that can't draw into bitmaps fails every frame at the drawing below.
+				var value = drawn == frame - 1 ? Std.string(elapsed / (frame - WARMUP)) : "undrawn";
+				if (ExternalInterface.available)
+					ExternalInterface.call("vantorGameEvent", "frame-ms", value);
+			}
 			for (i in 0...TILES) {
 				shape.graphics.clear();
 				shape.graphics.beginFill(0xFF00FF - ((frame + i) % 64) * 0x040000);
@@ -50,10 +64,7 @@ class EffectsHeavy {
 				bitmap.draw(shape, new Matrix());
 				tiles[i].rotationY = (frame * 3 + i * 6) % 360;
 			}
-			if (frame == WARMUP)
-				started = Lib.getTimer();
-			if (frame == WARMUP + MEASURED && ExternalInterface.available)
-				ExternalInterface.call("vantorGameEvent", "frame-ms", Std.string((Lib.getTimer() - started) / MEASURED));
+			drawn++;
 		});
 	}
 }

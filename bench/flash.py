@@ -82,10 +82,10 @@ def play_client(base, game_server, home, settle):
         program.close()
 
 
-def play_bare(base, profile, settle):
+def play_bare(base, profile, settle, blocklist=False):
     """One game in the bare page: (its page's request to the movie's first frame, PSS after settle
     seconds of play)."""
-    bare = Bare(base, "/extra/bench/pages/bare-game.html", GAME_VIEW, profile=profile)
+    bare = Bare(base, "/extra/bench/pages/bare-game.html", GAME_VIEW, profile=profile, blocklist=blocklist)
     t0 = time.time()
     pid = bare.start()
     frame = event_after(base, "best", t0)
@@ -112,9 +112,11 @@ def in_fresh_profile(play, warm):
 
 def game_figures(base, game_server):
     """Medians: {"handover", "frame cold", "frame warm", "memory"} for the client, {"frame cold",
-    "frame warm", "memory"} for the bare page. Memory and the hand-over are from the cold runs."""
+    "frame warm", "memory"} for the bare page, and "frame blocklist", "memory blocklist" for the
+    bare page under the engine's GPU blocklist (Ruffle falls back to its canvas renderer). Memory
+    and the hand-over are from the cold runs."""
     c = {"handover": [], "frame cold": [], "frame warm": [], "memory": []}
-    b = {"frame cold": [], "frame warm": [], "memory": []}
+    b = {"frame cold": [], "frame warm": [], "memory": [], "frame blocklist": [], "memory blocklist": []}
     for _ in range(RUNS):
         for warm in (False, True):
             frame = "frame warm" if warm else "frame cold"
@@ -129,6 +131,10 @@ def game_figures(base, game_server):
                 b[frame].append(got[0])
                 if not warm:
                     b["memory"].append(got[1])
+        got = in_fresh_profile(lambda folder, settle: play_bare(base, folder, settle, blocklist=True), False)
+        if got:
+            b["frame blocklist"].append(got[0])
+            b["memory blocklist"].append(got[1])
     median = (lambda d: {k: statistics.median(v) if v else None for k, v in d.items()})
     return median(c), median(b)
 

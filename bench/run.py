@@ -117,15 +117,22 @@ class Client:
 
 class Bare:
     name = "bare page"
+    # Under Xvfb the GL is Mesa's software one, where the client lifts the engine's GPU blocklist
+    # for WebGL and keeps compositing on the CPU: the bare page gets the same switches, like for
+    # like, unless it is to show what the blocklist alone gives.
+    SOFTWARE_GL_SWITCHES = "--ignore-gpu-blocklist --disable-gpu-compositing"
 
-    def __init__(self, base, path="/client/?gid=512", size=None, profile=None):
+    def __init__(self, base, path="/client/?gid=512", size=None, profile=None, blocklist=False):
         self.url = base + path
         self.size = size  # the view's size; the login page's by default
         self.profile = profile  # a profile folder kept between runs; off the record without
+        self.blocklist = blocklist
         self.proc = None
 
     def start(self):
         env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1")
+        if not self.blocklist:
+            env["QTWEBENGINE_CHROMIUM_FLAGS"] = self.SOFTWARE_GL_SWITCHES
         if self.profile:
             env["VANTOR_BARE_PROFILE"] = self.profile
         size = [str(n) for n in self.size] if self.size else []

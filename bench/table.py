@@ -52,6 +52,10 @@ def main():
         ("marker to the game window shown (ms)", game["handover"], None),
         ("marker to the movie's first frame, cold (ms)", game["frame cold"], bare_game["frame cold"]),
         ("marker to the movie's first frame, warm (ms)", game["frame warm"], bare_game["frame warm"]),
+        ("the bare page under the engine's GPU blocklist (no WebGL): game memory (MB)", None,
+         mb(bare_game["memory blocklist"])),
+        ("the bare page under the engine's GPU blocklist (no WebGL): first frame, cold (ms)", None,
+         bare_game["frame blocklist"]),
     ]
     last = max(growth) if growth else None
     for n in sorted(growth):
@@ -69,7 +73,7 @@ def main():
         print(f"| {name} | {fmt(client)} | {fmt(bare)} | {run.ratio(client, bare)} |")
     print()
     print("The bare page shows the same pages at the same sizes; on game pages it loads the same Ruffle "
-          "by a script tag with the client's settings. The marker is the login's redirect to the game; "
+          "by a script tag with the client's settings, with the client's GL switches. The marker is the login's redirect to the game; "
           "the bare page's figure starts at its request for the game page. Cold: an empty profile; "
           "warm: the profile of a run before. Memory is read "
           f"{run.SETTLE_S} s after the moment it describes.")

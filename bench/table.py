@@ -72,10 +72,10 @@ def main():
     for name, client, bare in rows:
         print(f"| {name} | {fmt(client)} | {fmt(bare)} | {run.ratio(client, bare)} |")
     print()
-    print("The bare page shows the same pages at the same sizes; on game pages it loads the same Ruffle "
-          "by a script tag with the client's settings, with the client's GL switches. The marker is the login's redirect to the game; "
-          "the bare page's figure starts at its request for the game page. Cold: an empty profile; "
-          "warm: the profile of a run before. Memory is read "
+    print("The bare page shows the same pages at the same sizes, with the client's GL switches; on game "
+          "pages it loads the same Ruffle by a script tag with the client's settings. The marker is the "
+          "login's redirect to the game; the bare page's figure starts at its request for the game page. "
+          "Cold: an empty profile; warm: the profile of a run before. Memory is read "
           f"{run.SETTLE_S} s after the moment it describes.")
     print()
     print(f"| mean frame time on this machine's GL (ms, median of {RUNS} runs) | Ruffle's choice | WebGL | canvas |")

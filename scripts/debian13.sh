@@ -67,7 +67,9 @@ build=build-debian13
 in_root "cd /src && cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_WERROR=ON \
   && cmake --build $build"
 if [ "${1:-}" = "--bench" ]; then
-  in_root "cd /src && VANTOR_BUILD=/src/$build bash scripts/bench.sh"
+  # The root starts with an empty environment: the run's length is handed in.
+  in_root "cd /src && VANTOR_BENCH_RUNS=$(printf %q "${VANTOR_BENCH_RUNS:-5}") \
+    VANTOR_BENCH_ROUNDS=$(printf %q "${VANTOR_BENCH_ROUNDS:-100}") VANTOR_BUILD=/src/$build bash scripts/bench.sh"
   exit 0
 fi
 quoted=$(printf ' %q' "$@")

@@ -3,9 +3,11 @@ growth figures. bench/table.py runs everything and prints the table.
 """
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.request
 
@@ -103,9 +105,9 @@ def wakeups(pid):
 class Client:
     name = "client"
 
-    def __init__(self, base, **ini):
+    def __init__(self, base, home=None, **ini):
         self.base = base
-        self.program = harness.Program(harness.demo_ini(**ini).replace(harness.DEMO, base), demo=base)
+        self.program = harness.Program(harness.demo_ini(**ini).replace(harness.DEMO, base), demo=base, home=home)
 
     def start(self):
         self.program.start()
@@ -128,9 +130,13 @@ class Bare:
         self.profile = profile  # a profile folder kept between runs; off the record without
         self.blocklist = blocklist
         self.proc = None
+        self.home = None
 
     def start(self):
-        env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1")
+        # A home folder as the client's: fresh, or the kept profile's, so that the GL driver's
+        # shader cache is as cold or as warm as the client's (Debian 13's Mesa keeps one there).
+        self.home = self.profile or tempfile.mkdtemp(prefix="vantor-bare-home-")
+        env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1", HOME=self.home)
         if not self.blocklist:
             env["QTWEBENGINE_CHROMIUM_FLAGS"] = self.SOFTWARE_GL_SWITCHES
         if self.profile:
@@ -155,6 +161,8 @@ class Bare:
             self.proc.wait()
         if self.proc.stdin:
             self.proc.stdin.close()
+        if self.home and not self.profile:
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
 def idle_figures(pid):
@@ -181,6 +189,27 @@ def measure_login(make, base):
         wake.append(w)
         runner.close()
     return statistics.median(startup), statistics.median(memory), statistics.median(cpu), statistics.median(wake)
+
+
+def measure_second_start(make, base):
+    """Start-up to the login page loaded when it starts the second time in the same home folder
+    (make(base, folder)), with what the first start left there: the GL driver's shader cache."""
+    startup = []
+    for _ in range(RUNS):
+        folder = tempfile.mkdtemp(prefix="vantor-bench-home-")
+        try:
+            for _ in range(2):
+                runner = make(base, folder)
+                t0 = time.time()
+                runner.start()
+                loaded = beacon_after(base, "login", t0)
+                time.sleep(1)  # the driver writes its cache behind the first frames
+                runner.close()
+            if loaded:
+                startup.append((loaded - t0) * 1000)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    return statistics.median(startup) if startup else None
 
 
 def measure_growth(base, marks=(1, 10)):

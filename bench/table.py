@@ -34,6 +34,8 @@ def main():
     try:
         c_start, c_mem, c_cpu, c_wake = run.measure_login(lambda b: run.Client(b), base)
         b_start, b_mem, b_cpu, b_wake = run.measure_login(lambda b: run.Bare(b), base)
+        c_second = run.measure_second_start(lambda b, home: run.Client(b, home=home), base)
+        b_second = run.measure_second_start(lambda b, home: run.Bare(b, profile=home), base)
         game, bare_game = flash.game_figures(base, game_server)
         growth = run.measure_growth(base)
         canvas = flash.frame_time(base, game_server, "canvas")
@@ -45,6 +47,7 @@ def main():
     mb = (lambda kb: None if kb is None else kb / 1024)
     rows = [
         ("start-up to the login page loaded (ms)", c_start, b_start),
+        ("the same, the second start in the same home folder (ms)", c_second, b_second),
         ("memory with the login page: PSS of all processes (MB)", mb(c_mem), mb(b_mem)),
         ("idle CPU over 10 s with the login page (ms)", c_cpu * 1000, b_cpu * 1000),
         ("idle wake-ups of the main process (per s)", c_wake, b_wake),
@@ -72,7 +75,8 @@ def main():
     for name, client, bare in rows:
         print(f"| {name} | {fmt(client)} | {fmt(bare)} | {run.ratio(client, bare)} |")
     print()
-    print("The bare page shows the same pages at the same sizes, with the client's GL switches; on game "
+    print("The bare page shows the same pages at the same sizes, with the client's GL switches and a fresh "
+          "home folder like the client's (the GL driver's shader cache as cold); on game "
           "pages it loads the same Ruffle by a script tag with the client's settings. The marker is the "
           "login's redirect to the game; the bare page's figure starts at its request for the game page. "
           "Cold: an empty profile; warm: the profile of a run before. Memory is read "

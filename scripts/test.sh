@@ -45,16 +45,18 @@ bash scripts/headless.sh python3 tests/package/test_package.py build/vantor_*_am
 # every engine test; that one check is off.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_WERROR=ON -DVANTOR_SANITIZE=ON
 cmake --build build-asan
+# The sanitizer tests wait for the Debian 13 root to be ready: under that load as well, the
+# sanitized game window's GL flush and the engine's GPU thread were seen stuck together in Mesa's
+# software GL, which the plain build under the same load never was.
+if [ -n "$prepare_pid" ] && ! wait "$prepare_pid"; then
+  cat "$prepare_log" >&2
+  exit 1
+fi
 export ASAN_OPTIONS="detect_leaks=1:new_delete_type_mismatch=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/headless.sh ctest --test-dir build-asan --output-on-failure --timeout 900 --repeat until-pass:2 \
   -L 'unit|window' -E check_floors
 
-# The Debian 13 leg, once its root is ready.
 [ -n "$prepare_pid" ] || exit 0
-if ! wait "$prepare_pid"; then
-  cat "$prepare_log" >&2
-  exit 1
-fi
 bash scripts/debian13.sh

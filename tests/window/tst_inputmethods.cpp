@@ -40,12 +40,17 @@ class TestInputMethods final : public QObject
     bool FocusField(int field)
     {
         wt::Click(m_view->mapToGlobal(kFields[field]));
-        return QTest::qWaitFor(
-            [&] {
-                return Movie().value("focus").toInt() == field && TextInputFocused() &&
-                       Target()->inputMethodQuery(Qt::ImEnabled).toBool();
-            },
-            10000);
+        if (QTest::qWaitFor(
+                [&] {
+                    return Movie().value("focus").toInt() == field && TextInputFocused() &&
+                           Target()->inputMethodQuery(Qt::ImEnabled).toBool();
+                },
+                10000))
+            return true;
+        qWarning() << "field" << field << "not focused: movie" << Movie() << "text input"
+                   << TextInputFocused() << "input method" << Target()->inputMethodQuery(Qt::ImEnabled)
+                   << "page" << wt::RunJs(m_view, QStringLiteral("document.readyState"));
+        return false;
     }
 
     void PreEdit(const QString& text)

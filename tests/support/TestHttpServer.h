@@ -64,7 +64,9 @@ private:
         socket->disconnectFromHost();
     }
 
+    // Declared before the server, so that it outlives it: sockets still open when the server goes
+    // are deleted with it and take themselves out of this table as they go.
+    QHash<QTcpSocket*, QByteArray> m_heads;
     QTcpServer m_server;
     QElapsedTimer m_clock;
-    QHash<QTcpSocket*, QByteArray> m_heads;
 };

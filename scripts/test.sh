@@ -45,9 +45,9 @@ bash scripts/headless.sh python3 tests/package/test_package.py build/vantor_*_am
 # every engine test; that one check is off.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_WERROR=ON -DVANTOR_SANITIZE=ON
 cmake --build build-asan
-# The sanitizer tests wait for the Debian 13 root to be ready: under that load as well, the
-# sanitized game window's GL flush and the engine's GPU thread were seen stuck together in Mesa's
-# software GL, which the plain build under the same load never was.
+# The sanitizer tests wait until the Debian 13 root is ready. Under the load of making it, the
+# sanitized build's game window and the engine's GPU thread were seen stuck together in Mesa's
+# software GL; the plain build under the same load never was.
 if [ -n "$prepare_pid" ] && ! wait "$prepare_pid"; then
   cat "$prepare_log" >&2
   exit 1

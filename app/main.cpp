@@ -3,6 +3,7 @@
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/Folders.h"
 #include "platform/skin/PaintManager.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
@@ -15,12 +16,32 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// Empties the game's files on disk. A running client goes on: what it had open it keeps reading,
+// and what it needs next it fetches again.
+int ClearCache()
+{
+    const QString folder = storage::CacheFolder();
+    const qint64 freed = storage::EmptyHttpCache(folder);
+    if (freed < 0) {
+        std::fprintf(stderr, "vantor: the cache in %s can't be emptied\n", qPrintable(folder));
+        return 1;
+    }
+    std::printf("Vantor: the cache in %s is empty (%.1f MB freed)\n", qPrintable(folder), freed / 1048576.0);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("Vantor %s\n%s\n", VANTOR_VERSION, qPrintable(engine::VersionText()));
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--clear-cache") == 0)
+        return ClearCache();
     if (const int helperExitCode = BeforeApplication(argc, argv); helperExitCode >= 0)
         return helperExitCode;
 
@@ -35,8 +56,11 @@ int main(int argc, char** argv)
     engineSettings.locale = QStringLiteral("zh-CN");
     // Game saves (the pages' and movies' own storage) live in the player's data folder, as the
     // Flash Player kept its SharedObjects; the program writes nothing else.
-    engineSettings.storageFolder = engine::DataFolder();
+    engineSettings.storageFolder = storage::DataFolder();
     engineSettings.keepCookies = settings::KeepLogin();
+    // The game's files are kept apart from the saves, where the desktop expects a cache.
+    engineSettings.cacheFolder = storage::CacheFolder();
+    engineSettings.cacheBytes = settings::CacheBytes();
     engineSettings.sockets = settings::FlashSockets();
     StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"));
 

@@ -4,15 +4,22 @@ game, and the game's own TCP server beside the web server. Python's standard lib
 listen on 127.0.0.1.
 
 Usage: server.py [--port N] [--game-port N] [--swf FILE] [--extra-root DIR] [--movies DIR] [--game-host NAME]
+                 [--pagegame DIR] [--cdn-port N] [--rate BYTES_PER_S]
   --game-port is the game server's TCP port (0: a free one; the line it prints names it).
   --swf is the game movie that the build compiles from demo/game/ (build/demo/game.swf); SWFObject,
     which the build installs beside it, is served as /static/swfobject.js.
   --extra-root serves the files of DIR under /extra/ (the tests' own pages).
   --movies serves the files of DIR under /movies/ (the tests' own movies, build/tests/movies).
   --game-host is the name the game page gives its movie for the game server (127.0.0.1).
+  --pagegame is the page game's folder (build/demo/pagegame), which the CDN serves on 127.0.0.2,
+    a host apart from the pages, at --cdn-port (0: a free one), cacheable and with ETags; the page
+    game's page is /pagegame/?sid=..., its preload list /pagegame/preload.txt. --rate limits the
+    CDN's line to that many bytes a second, shared by all its connections. What the CDN sent is
+    in /cdn-log (?clear empties it).
 """
 import asyncio
 import argparse
+import email.utils
 import html
 import json
 import os
@@ -27,6 +34,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "pages")
 DEFAULT_SWF = os.path.join(HERE, "..", "build", "demo", "game.swf")
 DEFAULT_MOVIES = os.path.join(HERE, "..", "build", "tests", "movies")
+DEFAULT_PAGEGAME = os.path.join(HERE, "..", "build", "demo", "pagegame")
+CDN_HOST = "127.0.0.2"
 SITE_PAGES = {"/": "官网", "/recharge/": "充值", "/forum/": "论坛", "/service/": "客服"}
 
 
@@ -39,6 +48,7 @@ BEACONS = []  # (what, time): pages that finished loading and logins, for the be
 REQUESTS = []  # (host header, path with query, time) of every request, for the tests; bounded
 MAX_REQUESTS = 10000
 COOKIES = []  # (path, Cookie header) of the requests that carried one, for the tests
+CDN_LOG = []  # (path with query, status, body bytes sent, time) of the CDN's answers; bounded
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -47,6 +57,8 @@ class Handler(BaseHTTPRequestHandler):
     movies_root = DEFAULT_MOVIES
     swf_path = DEFAULT_SWF
     game_server = ""  # host:port of the game's TCP server
+    pagegame_root = DEFAULT_PAGEGAME
+    cdn_base = ""  # the page game's folder on the CDN, with a trailing slash
 
     def log_message(self, fmt, *args):  # quiet unless asked
         if os.environ.get("VANTOR_DEMO_LOG"):
@@ -107,6 +119,15 @@ class Handler(BaseHTTPRequestHandler):
             if "clear" in query:
                 REQUESTS.clear()
             return self.send(200, json.dumps(REQUESTS).encode(), "application/json")
+        if url.path == "/pagegame/":
+            with open(os.path.join(PAGES, "pagegame.html"), encoding="utf-8") as f:
+                return self.send(200, f.read().replace("{{CDN}}", self.cdn_base).encode("utf-8"))
+        if url.path == "/pagegame/preload.txt":
+            return self.send(200, preload_list(self.pagegame_root, self.cdn_base).encode(), "text/plain; charset=utf-8")
+        if url.path == "/cdn-log":
+            if "clear" in query:
+                CDN_LOG.clear()
+            return self.send(200, json.dumps(CDN_LOG).encode(), "application/json")
         if url.path == "/cookies":
             return self.send(200, json.dumps(COOKIES).encode(), "application/json")
         if url.path == "/redirect":
@@ -167,6 +188,94 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, f.read(), types.get(os.path.splitext(path)[1], "application/octet-stream"), cache=cache)
 
 
+def preload_list(root, cdn_base):
+    """The page game's files as the platform publishes them for the client's preload."""
+    lines = ["# The page game's files, newest versions (see versions.txt)", f"{cdn_base}loader.swf?v=1"]
+    try:
+        with open(os.path.join(root, "versions.txt"), encoding="utf-8") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2:
+                    lines.append(f"{cdn_base}{parts[0]}?v={parts[1]}")
+    except OSError:
+        pass
+    return "\n".join(lines) + "\n"
+
+
+class Line:
+    """A player's line: all of the CDN's connections share its bytes per second."""
+
+    def __init__(self, rate):
+        self.rate = rate
+        self.lock = threading.Lock()
+        self.free_at = time.monotonic()
+
+    def send(self, wfile, data, chunk=16384):
+        for start in range(0, len(data), chunk):
+            part = data[start:start + chunk]
+            if self.rate:
+                with self.lock:
+                    now = time.monotonic()
+                    self.free_at = max(self.free_at, now) + len(part) / self.rate
+                    wait = self.free_at - now
+                time.sleep(max(0.0, wait - len(part) / self.rate))
+            wfile.write(part)
+
+
+class CdnHandler(BaseHTTPRequestHandler):
+    """The page game's CDN: its files, cacheable for a day, with an ETag and a date to check them
+    against, over a line of the given speed."""
+    server_version = "VantorCDN/1"
+    root = DEFAULT_PAGEGAME
+    line = Line(0)
+
+    def log_message(self, fmt, *args):
+        if os.environ.get("VANTOR_DEMO_LOG"):
+            super().log_message(fmt, *args)
+
+    def do_HEAD(self):
+        self.do_GET()
+
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        name = urllib.parse.unquote(url.path[len("/pagegame/"):]) if url.path.startswith("/pagegame/") else ""
+        root = os.path.realpath(self.root)
+        path = os.path.realpath(os.path.join(root, name))
+        if not name or not path.startswith(root + os.sep) or not os.path.isfile(path) or "/src/" in path:
+            return self.answer(404, b"", {})
+        stat = os.stat(path)
+        etag = f'"{stat.st_size:x}-{int(stat.st_mtime):x}"'
+        headers = {"ETag": etag, "Last-Modified": email.utils.formatdate(stat.st_mtime, usegmt=True),
+                   "Cache-Control": "public, max-age=86400", "Access-Control-Allow-Origin": "*"}
+        if name == "versions.txt":
+            headers["Cache-Control"] = "no-cache"
+        if self.headers.get("If-None-Match") == etag:
+            return self.answer(304, b"", headers)
+        types = {".swf": "application/x-shockwave-flash", ".png": "image/png", ".mp3": "audio/mpeg",
+                 ".txt": "text/plain; charset=utf-8"}
+        with open(path, "rb") as f:
+            body = f.read()
+        self.answer(200, body, dict(headers, **{"Content-Type": types.get(os.path.splitext(path)[1],
+                                                                               "application/octet-stream")}))
+
+    def answer(self, status, body, headers):
+        self.send_response(status)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        if status != 304:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        sent = 0
+        if self.command != "HEAD" and body:
+            try:
+                self.line.send(self.wfile, body)
+                sent = len(body)
+            except ConnectionError:
+                pass
+        del CDN_LOG[:-MAX_REQUESTS]
+        CDN_LOG.append((self.path, status, sent, time.time()))
+
+
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
@@ -224,15 +333,23 @@ def main():
     parser.add_argument("--extra-root")
     parser.add_argument("--movies", default=DEFAULT_MOVIES)
     parser.add_argument("--game-host", default="127.0.0.1", help="the game server's host name in the game page")
+    parser.add_argument("--pagegame", default=DEFAULT_PAGEGAME)
+    parser.add_argument("--cdn-port", type=int, default=8514)
+    parser.add_argument("--rate", type=int, default=0, help="the CDN's line in bytes a second (0: unlimited)")
     args = parser.parse_args()
+    Handler.pagegame_root = CdnHandler.root = args.pagegame
+    CdnHandler.line = Line(args.rate)
+    cdn = Server((CDN_HOST, args.cdn_port), CdnHandler)
+    threading.Thread(target=cdn.serve_forever, daemon=True).start()
+    Handler.cdn_base = f"http://{CDN_HOST}:{cdn.server_port}/pagegame/"
     Handler.extra_root = args.extra_root
     Handler.movies_root = args.movies
     Handler.swf_path = args.swf
     game_port = start_game_server(args.game_port)
     Handler.game_server = f"{args.game_host}:{game_port}"
     server = Server(("127.0.0.1", args.port), Handler)
-    print(f"demo platform on http://127.0.0.1:{server.server_port}/, game server on 127.0.0.1:{game_port}",
-          flush=True)
+    print(f"demo platform on http://127.0.0.1:{server.server_port}/, game server on 127.0.0.1:{game_port}, "
+          f"page game's CDN on {Handler.cdn_base}", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -6,6 +6,9 @@
 #include "settings/HotKeyCode.h"
 #include "settings/ProxySetting.h"
 
+#include <cstdio>
+#include <utility>
+
 QString GetIniFilePath()
 {
     return GetAppFolder() + QStringLiteral("Vantor.ini");
@@ -50,6 +53,8 @@ enum Id
     kBossHotKey,
     kScreenshotHotKey,
     kKeepLogin,
+    kCacheSize,
+    kPreload,
     kFlashSockets,
     kProxy,
 };
@@ -83,6 +88,8 @@ const QList<Entry>& Entries()
         {QStringLiteral("Config"), QStringLiteral("BossHotKey"), QStringLiteral("120")},
         {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0")},
+        {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024")},
+        {QStringLiteral("Cache"), QStringLiteral("Preload"), QString()},
         {QStringLiteral("Flash"), QStringLiteral("Sockets"), QString()},
         {QStringLiteral("Network"), QStringLiteral("Proxy"), QString()},
     };
@@ -142,6 +149,28 @@ std::optional<QKeyCombination> ScreenshotHotKey()
 bool KeepLogin()
 {
     return ReadInt(kKeepLogin) == 1;
+}
+
+qint64 CacheBytes()
+{
+    // The engine takes its bound as an int of bytes.
+    constexpr int kMaxMegabytes = 2047;
+    const int megabytes = ReadInt(kCacheSize);
+    if (megabytes <= 0)
+        return 0;
+    if (megabytes > kMaxMegabytes) {
+        static bool said = false;
+        if (!std::exchange(said, true))
+            std::fprintf(stderr, "vantor: Config/CacheSize=%d is more than the %d MB the cache can take; it takes %d\n",
+                         megabytes, kMaxMegabytes, kMaxMegabytes);
+        return qint64(kMaxMegabytes) * 1024 * 1024;
+    }
+    return qint64(megabytes) * 1024 * 1024;
+}
+
+QString PreloadList()
+{
+    return ReadString(kPreload).trimmed();
 }
 
 QList<engine::SocketEndpoint> FlashSockets()

@@ -58,6 +58,11 @@ std::optional<QKeyCombination> BossHotKey();
 std::optional<QKeyCombination> ScreenshotHotKey();
 // Whether the platform's cookies are kept between runs (Config/KeepLogin=1).
 bool KeepLogin();
+// The bound of the game's files on disk in bytes (Config/CacheSize, in MB); 0 keeps them in memory.
+// A value beyond what the engine takes is named once on stderr and cut to it.
+qint64 CacheBytes();
+// The operator's preload list (Cache/Preload); empty for none.
+QString PreloadList();
 // The game servers Flash movies may open sockets to (Flash/Sockets); bad entries are named once.
 QList<engine::SocketEndpoint> FlashSockets();
 

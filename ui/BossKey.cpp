@@ -5,6 +5,7 @@
 #include "platform/desktop/TrayIcon.h"
 #include "platform/skin/WindowImplBase.h"
 #include "ui/AppMessages.h"
+#include "ui/ClearCacheEntry.h"
 
 #include <QWidget>
 
@@ -51,6 +52,7 @@ bool BossKey::AddTrayIcon(const QString& tip, const QIcon& icon)
         // Posted, so the icon's own signal has returned before the window changes.
         m_tray = std::make_unique<desktop::TrayIcon>(
             [this](int mouseMessage) { PostMessage(m_window.GetHWND(), new TrayIconEvent(mouseMessage)); });
+        ClearCacheEntry::AddTo(*m_tray);
     }
     m_trayIcon = m_tray->Add(tip, icon);
     return m_trayIcon;

@@ -6,17 +6,21 @@
 #include "ui/AppMessages.h"
 #include "ui/CDuiFormGame.h"
 #include "ui/CDuiFormLoginBrowser.h"
+#include "ui/PreloadBar.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 
+CDuiFormLogin::CDuiFormLogin(const QString& skinFile) : CXMLWnd(skinFile) {}
+
 CDuiFormLogin::~CDuiFormLogin()
 {
     delete m_pGameWnd;
     SetGameWindow(nullptr);
     delete m_pLoginBrowser;
+    m_preload.reset(); // its hidden page goes before the engine
 }
 
 void CDuiFormLogin::InitWindow()
@@ -31,6 +35,7 @@ void CDuiFormLogin::InitWindow()
         return;
     }
     m_pLoginBrowser->ShowWindow(true, true);
+    m_preload = std::make_unique<PreloadBar>(*this);
 }
 
 bool CDuiFormLogin::HandleMessage(QEvent* event)
@@ -102,6 +107,8 @@ void CDuiFormLogin::EnterGame(const QString& wsEnterGame)
 void CDuiFormLogin::SetGameWindow(CDuiFormGame* game)
 {
     m_pGameWnd = game;
+    if (m_preload)
+        m_preload->SetGameRunning(game != nullptr);
     // While a game window is open, the hidden login page keeps to the login page.
     g_pLoginHandler->SetHoldGameAddresses(game != nullptr);
 }

@@ -3,15 +3,18 @@
 #include "ui/CXMLWnd.h"
 #include "ui/SiteButtons.h"
 
+#include <memory>
+
 class CDuiFormGame;
 class CDuiFormLoginBrowser;
+class PreloadBar;
 
 // The program's main window: the frame around the login page, the site buttons, and the
 // hand-over to the game window and back.
 class CDuiFormLogin final : public CXMLWnd
 {
 public:
-    explicit CDuiFormLogin(const QString& skinFile) : CXMLWnd(skinFile) {}
+    explicit CDuiFormLogin(const QString& skinFile);
     ~CDuiFormLogin() override;
 
     bool HandleMessage(QEvent* event) override;
@@ -32,6 +35,7 @@ private:
 
     CDuiFormLoginBrowser* m_pLoginBrowser = nullptr;
     SiteButtons m_siteButtons;
+    std::unique_ptr<PreloadBar> m_preload;
     CDuiFormGame* m_pGameWnd = nullptr;
     QString m_strLoginUrl;
 };

@@ -1,10 +1,13 @@
 #include "platform/desktop/TrayIcon.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace desktop {
 
-TrayIcon::TrayIcon(std::function<void(int)> onMouse) : m_onMouse(std::move(onMouse)) {}
+TrayIcon::TrayIcon(std::function<void(int)> onMouse) : m_onMouse(std::move(onMouse)), m_menu(std::make_unique<QMenu>())
+{
+}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -22,6 +25,8 @@ bool TrayIcon::Add(const QString& tip, const QIcon& icon)
                                  m_onMouse(kLeftButtonDoubleClick);
                          });
     }
+    if (!m_menu->isEmpty())
+        m_icon->setContextMenu(m_menu.get());
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip.left(127));
     m_icon->show();
@@ -42,6 +47,19 @@ bool TrayIcon::ShowMessage(const QString& title, const QString& text)
         return false;
     m_icon->showMessage(title, text, QSystemTrayIcon::Information, 8000);
     return true;
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+void TrayIcon::AddMenuEntry(const QString& text, std::function<void()> onChosen)
+{
+    // Queued, so that the menu has closed before the entry's work starts.
+    QObject::connect(m_menu->addAction(text), &QAction::triggered, m_menu.get(), std::move(onChosen),
+                     Qt::QueuedConnection);
+    if (m_icon)
+        m_icon->setContextMenu(m_menu.get());
 }
 
 } // namespace desktop

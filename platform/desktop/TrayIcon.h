@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace desktop {
@@ -26,9 +27,12 @@ public:
     bool Remove();
     // A short message from the shown icon; false when it isn't shown.
     bool ShowMessage(const QString& title, const QString& text);
+    // An entry of the icon's menu, which the right button opens.
+    void AddMenuEntry(const QString& text, std::function<void()> onChosen);
 
 private:
     std::function<void(int)> m_onMouse;
+    std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };
 

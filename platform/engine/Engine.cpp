@@ -7,6 +7,7 @@
 #include "platform/engine/RuffleScheme.h"
 #include "platform/engine/SocketBridge.h"
 #include "platform/engine/SoftwareGl.h"
+#include "platform/storage/Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTranslator>
 #include <QVersionNumber>
 #include <QWebEngineProfile>
@@ -80,11 +80,6 @@ QString VersionText()
              QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
 }
 
-QString DataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vantor");
-}
-
 int ExecuteProcess(int argc, char** argv)
 {
     RefuseLocalesFolder();
@@ -99,7 +94,7 @@ int ExecuteProcess(int argc, char** argv)
         // end-to-end tests of the home folder hold either way. Set before the driver loads,
         // which only this process does; the folder is made now, so the first start keeps one.
         if (QLibraryInfo::version() >= QVersionNumber(6, 8)) {
-            const QString cache = DataFolder() + QStringLiteral("/gl-shader-cache");
+            const QString cache = storage::DataFolder() + QStringLiteral("/gl-shader-cache");
             QDir().mkpath(cache);
             setenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(cache).constData(), 1);
         }
@@ -145,7 +140,11 @@ void Initialize(App& app, const Settings& settings)
     app.OnBeforeCommandLineProcessing(QString(), commandLine);
     QStringList switches = commandLine.GetSwitches();
     switches << QStringLiteral("--lang=") + settings.locale
-             << QStringLiteral("--autoplay-policy=no-user-gesture-required");
+             << QStringLiteral("--autoplay-policy=no-user-gesture-required")
+             // One HTTP cache entry a file, whatever page loads it: the game page, the login page
+             // and the preloader all find what the others fetched. The engine would otherwise key
+             // each entry by the site of the page that loaded it.
+             << QStringLiteral("--disable-features=SplitCacheByNetworkIsolationKey");
     // WebGL on a software GL: the engine's blocklist refuses it there only for speed, and movies
     // drawn through bitmaps and filters need it (the canvas renderer leaves them blank). The
     // blocklist's other entries, for hardware drivers that crash, still hold. The pages are still
@@ -159,7 +158,7 @@ void Initialize(App& app, const Settings& settings)
         switches << extra;
     SetEnv("QTWEBENGINE_CHROMIUM_FLAGS", switches.join(u' '));
 
-    g_profile = CreateProfile(settings.storageFolder, settings.keepCookies);
+    g_profile = CreateProfile(settings);
     QWebEngineProfile* profile = g_profile.profile;
     profile->setHttpAcceptLanguage(settings.locale);
     profile->setUrlRequestInterceptor(new RequestInterceptor(profile));
@@ -201,6 +200,17 @@ void Shutdown()
 QWebEngineProfile* Profile()
 {
     return g_profile.profile;
+}
+
+bool HasDiskCache()
+{
+    return g_profile.profile && g_profile.profile->httpCacheType() == QWebEngineProfile::DiskHttpCache;
+}
+
+void ClearHttpCache()
+{
+    if (g_profile.profile)
+        g_profile.profile->clearHttpCache();
 }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWebEngineProfile;
 
 namespace engine {
@@ -37,6 +39,10 @@ struct Settings
     QString storageFolder;
     // Keep the pages' cookies too (a "remember me" login survives a restart).
     bool keepCookies = false;
+    // Where the game's files are kept between runs (the HTTP cache), and its bound in bytes; 0
+    // keeps them in memory for this run only.
+    QString cacheFolder;
+    qint64 cacheBytes = 0;
     // The game servers that Flash movies may open sockets to, through the program's bridge.
     QList<SocketEndpoint> sockets;
 };
@@ -44,9 +50,6 @@ struct Settings
 // When the process was started by the engine as one of its helpers (a "--type=" switch), runs
 // that helper and returns its exit code. Returns -1 in the main process. Touches no window.
 int ExecuteProcess(int argc, char** argv);
-
-// The player's data folder ($XDG_DATA_HOME/vantor): the game saves, and all else the program keeps.
-QString DataFolder();
 
 // The versions of Qt, Qt WebEngine and its Chromium (with the Chromium release whose security
 // fixes it carries), one per line. Starts nothing.
@@ -63,5 +66,16 @@ void Shutdown();
 
 // The profile of every page; null before Initialize and after Shutdown.
 QWebEngineProfile* Profile();
+
+// Tells listener whether any page of the program is loading, each time that changes: background
+// work (the cache's preload) waits while the pages load. One listener; an empty one stops.
+void WatchPageLoads(std::function<void(bool anyLoading)> listener);
+
+// Whether the profile keeps the game's files on disk (in Settings::cacheFolder).
+bool HasDiskCache();
+
+// Empties the HTTP cache, in memory and on disk; the pages' storage and cookies stay, and the pages
+// that are open go on. Done in the background.
+void ClearHttpCache();
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/Page.h"
 
 #include "platform/engine/BrowserClient.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/RequestPolicy.h"
 
 #include <QAuthenticator>
@@ -20,6 +21,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace engine {
@@ -69,10 +71,50 @@ bool IsLeavePageQuestion(const QString& msg)
 
 } // namespace
 
+namespace {
+
+// How many pages are loading now, for the one who waits for them.
+int g_pagesLoading = 0;
+std::function<void(bool)> g_loadWatcher;
+
+void CountLoad(int change)
+{
+    const bool before = g_pagesLoading > 0;
+    g_pagesLoading = qMax(0, g_pagesLoading + change);
+    if (g_loadWatcher && before != (g_pagesLoading > 0))
+        g_loadWatcher(g_pagesLoading > 0);
+}
+
+} // namespace
+
+void WatchPageLoads(std::function<void(bool)> listener)
+{
+    g_loadWatcher = std::move(listener);
+}
+
+// After Ctrl+F5 every request of the page goes past the cache, as the engine does for the page's
+// own load only until its load event; a movie fetches its files after that. The headers are those
+// by which the engine's cache knows a forced fetch.
+class FreshRequests final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    bool on = false;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!on)
+            return;
+        info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+        info.setHttpHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+    }
+};
+
 Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
-    : QWebEnginePage(profile), m_browser(browser), m_client(client)
+    : QWebEnginePage(profile), m_browser(browser), m_client(client), m_fresh(new FreshRequests(this))
 {
     m_clock.start();
+    setUrlRequestInterceptor(m_fresh);
     settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -82,6 +124,14 @@ Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
     // to the desktop; the navigation just doesn't happen.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        if (!std::exchange(m_loading, true))
+            CountLoad(+1);
+    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        if (std::exchange(m_loading, false))
+            CountLoad(-1);
+    });
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(
         this, &QWebEnginePage::titleChanged, this,
@@ -175,6 +225,12 @@ bool Page::IsRetriedError(int errorCode)
     }
 }
 
+Page::~Page()
+{
+    if (m_loading)
+        CountLoad(-1);
+}
+
 void Page::ShowOwnPage(const QString& html, const QUrl& address)
 {
     m_ownPagePending = true;
@@ -190,6 +246,7 @@ void Page::Reload(bool bypassCache)
             load(m_ownPageAddress);
         return;
     }
+    m_freshPending = bypassCache;
     triggerAction(bypassCache ? ReloadAndBypassCache : QWebEnginePage::Reload);
 }
 
@@ -209,6 +266,10 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is
     if (m_client.OnBeforeBrowse(m_browser, url, isMainFrame, type == NavigationTypeRedirect))
         return false;
     if (isMainFrame) {
+        if (type != NavigationTypeRedirect) {
+            m_fresh->on = m_freshPending && type == NavigationTypeReload;
+            m_freshPending = false;
+        }
         m_mainNavigation = url;
         m_showingOwnPage = false;
         if (type != NavigationTypeRedirect)

@@ -12,6 +12,7 @@ namespace engine {
 
 class Browser;
 class BrowserClient;
+class FreshRequests;
 
 // The one place where a browser's navigation policy lives: every navigation goes to the client,
 // pop-ups never open, load errors and titles are reported, and a crashed page recovers. What a
@@ -24,13 +25,15 @@ class Page final : public QWebEnginePage
 
 public:
     Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client);
+    ~Page() override;
 
     // Shows a page text of our own (error or crash page) under an address. Its load is not a
     // navigation of the site and is not reported to the client.
     void ShowOwnPage(const QString& html, const QUrl& address);
 
-    // Loads the page again (bypassCache: every resource from the network). On an error page of
-    // ours, loads the address that failed.
+    // Loads the page again (bypassCache: every resource from the network, including what the page
+    // and its movies load later, until the next navigation). On an error page of ours, loads the
+    // address that failed.
     void Reload(bool bypassCache);
 
     // How long after its attempt'th failure in a row (from 0) a load is tried again: 2 s, doubling
@@ -62,6 +65,9 @@ private:
 
     Browser& m_browser;
     BrowserClient& m_client;
+    FreshRequests* m_fresh;      // asks past the cache while a Ctrl+F5 load's page shows
+    bool m_freshPending = false; // the next reload is the player's Ctrl+F5
+    bool m_loading = false;      // counted among the pages that load
     bool m_ownPagePending = false;
     bool m_showingOwnPage = false;
     bool m_proxyAsked = false;   // the proxy had our user and password once

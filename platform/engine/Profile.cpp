@@ -1,10 +1,14 @@
 #include "platform/engine/Profile.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/storage/Folders.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QStorageInfo>
 #include <QWebEngineProfile>
 
+#include <climits>
 #include <cstdio>
 
 namespace engine {
@@ -13,6 +17,9 @@ namespace {
 // Below this much free space the storage can't take a game's saves reliably: the engine's own
 // database files need room to write and compact.
 constexpr qint64 kMinFreeBytes = 16 * 1024 * 1024;
+
+// The engine's cache needs room for its index and a few entries beyond the game's files.
+constexpr qint64 kMinCacheFreeBytes = 64 * 1024 * 1024;
 
 void SayForThisRunOnly(const QString& folder, const char* why)
 {
@@ -31,10 +38,28 @@ void KeepNoPermissions(QWebEngineProfile* profile)
 #endif
 }
 
+// The game's files on disk, when the cache folder can take them; else in memory, as before.
+void KeepGameFiles(QWebEngineProfile* profile, const Settings& settings)
+{
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    if (settings.cacheBytes <= 0 || settings.cacheFolder.isEmpty())
+        return;
+    const QString why = storage::WhyUnusable(settings.cacheFolder, kMinCacheFreeBytes);
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "vantor: %s %s, so the game's files are fetched anew at every start\n",
+                     qPrintable(settings.cacheFolder), qPrintable(why));
+        return;
+    }
+    profile->setCachePath(settings.cacheFolder);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setHttpCacheMaximumSize(static_cast<int>(qMin<qint64>(settings.cacheBytes, INT_MAX)));
+}
+
 } // namespace
 
-StoredProfile CreateProfile(const QString& storageFolder, bool keepCookies)
+StoredProfile CreateProfile(const Settings& settings)
 {
+    const QString& storageFolder = settings.storageFolder;
     StoredProfile stored;
     if (!storageFolder.isEmpty()) {
         auto* lock = new QLockFile(storageFolder + QStringLiteral("/vantor.lock"));
@@ -60,11 +85,10 @@ StoredProfile CreateProfile(const QString& storageFolder, bool keepCookies)
     }
     stored.profile = new QWebEngineProfile(QStringLiteral("vantor"));
     stored.profile->setPersistentStoragePath(storageFolder);
-    stored.profile->setCachePath(storageFolder);
-    stored.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    KeepGameFiles(stored.profile, settings);
     KeepNoPermissions(stored.profile);
-    stored.profile->setPersistentCookiesPolicy(keepCookies ? QWebEngineProfile::AllowPersistentCookies
-                                                           : QWebEngineProfile::NoPersistentCookies);
+    stored.profile->setPersistentCookiesPolicy(settings.keepCookies ? QWebEngineProfile::AllowPersistentCookies
+                                                                    : QWebEngineProfile::NoPersistentCookies);
     return stored;
 }
 

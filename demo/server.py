@@ -15,7 +15,7 @@ Usage: server.py [--port N] [--game-port N] [--swf FILE] [--extra-root DIR] [--m
     a host apart from the pages, at --cdn-port (0: a free one), cacheable and with ETags; the page
     game's page is /pagegame/?sid=..., its preload list /pagegame/preload.txt. --rate limits the
     CDN's line to that many bytes a second, shared by all its connections. What the CDN sent is
-    in /cdn-log (?clear empties it).
+    in /cdn-log (?clear empties it after the answer).
 """
 import asyncio
 import argparse
@@ -80,7 +80,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
-        query = urllib.parse.parse_qs(url.query)
+        query = urllib.parse.parse_qs(url.query, keep_blank_values=True)  # "?clear" counts
         if url.path not in ("/requests", "/cookies"):
             del REQUESTS[:-MAX_REQUESTS]
             REQUESTS.append((self.headers.get("Host", ""), self.path, time.time()))
@@ -125,9 +125,10 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/pagegame/preload.txt":
             return self.send(200, preload_list(self.pagegame_root, self.cdn_base).encode(), "text/plain; charset=utf-8")
         if url.path == "/cdn-log":
-            if "clear" in query:
+            body = json.dumps(CDN_LOG).encode()
+            if "clear" in query:  # what was logged so far goes with this answer
                 CDN_LOG.clear()
-            return self.send(200, json.dumps(CDN_LOG).encode(), "application/json")
+            return self.send(200, body, "application/json")
         if url.path == "/cookies":
             return self.send(200, json.dumps(COOKIES).encode(), "application/json")
         if url.path == "/redirect":

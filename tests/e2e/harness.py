@@ -19,6 +19,7 @@ BUILD = os.environ.get("VANTOR_BUILD_DIR", os.path.join(os.path.dirname(__file__
 DEMO = os.environ.get("VANTOR_DEMO_URL", "http://127.0.0.1:8512")
 GAME_SERVER = os.environ.get("VANTOR_GAME_SERVER", "127.0.0.1:8513")
 SAVES = os.path.join(".local", "share", "vantor")  # in the home folder
+CACHE = os.path.join(".cache", "vantor")  # the game's files, in the home folder
 TOOLS = os.path.join(BUILD, "tests")
 
 LOGIN_SIZE = (764, 560)
@@ -71,9 +72,10 @@ def files_under(path):
 
 
 def outside_saves(paths):
-    """The paths, relative to a home folder, that are neither the saves' folder, its parents nor in it."""
-    allowed = {".local", os.path.join(".local", "share"), SAVES}
-    return {p for p in paths if p not in allowed and not p.startswith(SAVES + os.sep)}
+    """The paths, relative to a home folder, that are neither the saves' or the cache's folder, their
+    parents nor in them."""
+    allowed = {".local", os.path.join(".local", "share"), SAVES, ".cache", CACHE}
+    return {p for p in paths if p not in allowed and not p.startswith((SAVES + os.sep, CACHE + os.sep))}
 
 
 def read_ppm(path):
@@ -377,8 +379,9 @@ def free_port():
 class Platform:
     """A demo platform of a test's own, on ports of its own, started and stopped at will."""
 
-    def __init__(self, game_host="127.0.0.1"):
-        self.port, self.game_port = free_port(), free_port()
+    def __init__(self, game_host="127.0.0.1", rate=0):
+        self.port, self.game_port, self.cdn_port = free_port(), free_port(), free_port()
+        self.rate = rate  # the page game's CDN line, bytes a second (0: unlimited)
         self.base = f"http://127.0.0.1:{self.port}"
         self.game_host = game_host  # the game server's name in the game page
         self.proc = None
@@ -387,7 +390,9 @@ class Platform:
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "demo", "server.py"), "--port", str(self.port), "--game-port",
              str(self.game_port), "--game-host", self.game_host, "--extra-root", os.path.join(ROOT, "tests", "pages"),
-             "--swf", os.path.join(BUILD, "demo", "game.swf"), "--movies", os.path.join(BUILD, "tests", "movies")],
+             "--swf", os.path.join(BUILD, "demo", "game.swf"), "--movies", os.path.join(BUILD, "tests", "movies"),
+             "--pagegame", os.path.join(BUILD, "demo", "pagegame"), "--cdn-port", str(self.cdn_port),
+             "--rate", str(self.rate)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         assert wait_for(lambda: self.requests() is not None, 10)
         return self
@@ -397,6 +402,11 @@ class Platform:
             self.proc.kill()
             self.proc.wait(timeout=10)
             self.proc = None
+
+    def cdn_log(self, clear=False):
+        """What the page game's CDN answered: (path, status, body bytes) in order."""
+        with urllib.request.urlopen(f"{self.base}/cdn-log" + ("?clear" if clear else ""), timeout=5) as r:
+            return [(path, status, sent) for path, status, sent, _ in json.load(r)]
 
     def requests(self):
         """The paths it was asked for, in order, or None while it is down."""

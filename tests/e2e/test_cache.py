@@ -1,0 +1,139 @@
+"""The game's files on disk: what a second start, Ctrl+F5, emptying the cache, its bound, a killed
+client and an unusable cache folder do to what comes over the player's line. On the demo page game
+(a loader movie, its modules, pictures and sounds, about 40 MB in about 200 files) from a CDN of the
+test's own, throttled where a test needs time to act in the middle of a download."""
+import os
+import shutil
+import signal
+import tempfile
+import time
+import unittest
+
+from harness import (CACHE, GAME_SIZE, SAVES, Platform, ProgramTest, beacon_reports, demo_ini, files_under, key, run,
+                     wait_for)
+
+FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
+
+
+def downloaded(log):
+    """Body bytes the CDN sent, and the paths it sent in full."""
+    return sum(sent for _, _, sent in log), [path for path, status, _ in log if status == 200]
+
+
+def folder_bytes(path):
+    return sum(os.path.getsize(os.path.join(d, n)) for d, _, names in os.walk(path) for n in names)
+
+
+class CacheTest(ProgramTest):
+    def platform(self, rate=0):
+        platform = Platform(rate=rate).start()
+        self.addCleanup(platform.stop)
+        return platform
+
+    def home(self):
+        path = tempfile.mkdtemp(prefix="vantor-home-")
+        self.addCleanup(shutil.rmtree, path, ignore_errors=True)
+        return path
+
+    def ini(self, platform, extra="", login=None):
+        # The page game's address as the login page: the client hands over at once.
+        return demo_ini(gameLoginUrl=login or f"{platform.base}/pagegame/?sid=cache") + extra
+
+    def play(self, platform, home, extra="", timeout=90):
+        """Starts a client on the page game and waits for its first scene; returns the client and
+        what the movie reported."""
+        program = self.program(self.ini(platform, extra), home=home, demo=platform.base)
+        started = time.time()
+        program.start()
+        self.assertIsNotNone(program.wait_window(GAME_SIZE), program.stderr())
+        report = wait_for(lambda: self.scene(platform, started), timeout, step=0.5)
+        self.assertTrue(report, (program.stderr(), beacon_reports("pagegame", started, platform.base)))
+        self.assertEqual(report["what"], "scene", report)
+        return program, report
+
+    @staticmethod
+    def scene(platform, since):
+        report = beacon_reports("pagegame", since, platform.base)
+        return report if report.get("what") in ("scene", "failed") else None
+
+    def end(self, program):
+        program.proc.terminate()
+        self.assertEqual(program.wait_exit(30), 0, program.stderr())
+
+    def test_second_start_comes_from_the_disk(self):
+        platform, home = self.platform(), self.home()
+        first, report = self.play(platform, home)
+        self.assertEqual(report["value"], "modules=8&pictures=150&sounds=40&failed=0")
+        first_bytes, first_paths = downloaded(platform.cdn_log(clear=True))
+        self.assertGreaterEqual(len(first_paths), FILES)
+        self.end(first)
+        self.assertGreater(folder_bytes(os.path.join(home, CACHE)), first_bytes * 0.9)
+        self.assertFalse(os.path.exists(os.path.join(home, SAVES, "Cache")), "the cache is apart from the saves")
+
+        second, _ = self.play(platform, home)
+        second_bytes, second_paths = downloaded(platform.cdn_log(clear=True))
+        # Only the version list, which the loader asks for anew at each start, comes again.
+        self.assertLess(second_bytes, first_bytes * 0.02, second_paths)
+        self.assertEqual([p for p in second_paths if "versions.txt" not in p], [], "every file from the disk")
+
+        # Ctrl+F5: everything again, the movie and what it loads included.
+        since = time.time()
+        game = second.window(GAME_SIZE)
+        run("xdotool", "windowactivate", "--sync", str(game.id))
+        key("ctrl+F5")
+        self.assertTrue(wait_for(lambda: self.scene(platform, since), 90, step=0.5), second.stderr())
+        again_bytes, again_paths = downloaded(platform.cdn_log(clear=True))
+        self.assertGreaterEqual(len(set(again_paths)), FILES, "every file fetched again")
+        self.assertTrue(any(p.startswith("/pagegame/loader.swf") for p in again_paths))
+        self.end(second)
+
+    def test_clear_cache_keeps_saves_and_login(self):
+        platform, home = self.platform(), self.home()
+        first, _ = self.play(platform, home, "[Config]\nKeepLogin=1\n")
+        first_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.end(first)
+        saves_before = files_under(os.path.join(home, SAVES))
+        self.assertTrue(saves_before)
+
+        result = run(first.exe, "--clear-cache", env=dict(os.environ, HOME=home), timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("MB freed", result.stdout)
+        self.assertLess(folder_bytes(os.path.join(home, CACHE)), 1024 * 1024)
+        self.assertEqual(files_under(os.path.join(home, SAVES)), saves_before, "the saves and the login stay")
+
+        second, _ = self.play(platform, home)
+        again_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.assertGreater(again_bytes, first_bytes * 0.9, "the next start downloads again")
+
+    def test_size_bound(self):
+        platform, home = self.platform(), self.home()
+        program, _ = self.play(platform, home, "[Config]\nCacheSize=10\n")
+        self.end(program)
+        self.assertLess(folder_bytes(os.path.join(home, CACHE)), 12 * 1024 * 1024)
+
+    def test_memory_only(self):
+        platform, home = self.platform(), self.home()
+        program, _ = self.play(platform, home, "[Config]\nCacheSize=0\n")
+        self.end(program)
+        self.assertEqual(folder_bytes(os.path.join(home, CACHE)), 0)
+
+    def test_killed_in_the_middle_of_a_download(self):
+        platform, home = self.platform(rate=8 * 1024 * 1024), self.home()
+        program = self.program(self.ini(platform), home=home, demo=platform.base).start()
+        self.assertTrue(wait_for(lambda: downloaded(platform.cdn_log())[0] > 15 * 1024 * 1024, 60, step=0.2))
+        os.killpg(program.proc.pid, signal.SIGKILL)
+        program.proc.wait(10)
+        _, report = self.play(platform, home)
+        self.assertEqual(report["value"], "modules=8&pictures=150&sounds=40&failed=0")
+
+    def test_unusable_cache_folder(self):
+        platform, home = self.platform(), self.home()
+        os.makedirs(os.path.join(home, ".cache"))
+        with open(os.path.join(home, CACHE), "w") as f:
+            f.write("not a folder")
+        program, _ = self.play(platform, home)
+        self.assertEqual(program.stderr().count("fetched anew at every start"), 1, program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -3,8 +3,8 @@
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
-#include "platform/storage/Folders.h"
 #include "platform/skin/PaintManager.h"
+#include "platform/storage/Folders.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
 

@@ -161,8 +161,10 @@ qint64 CacheBytes()
     if (megabytes > kMaxMegabytes) {
         static bool said = false;
         if (!std::exchange(said, true))
-            std::fprintf(stderr, "vantor: Config/CacheSize=%d is more than the %d MB the cache can take; it takes %d\n",
-                         megabytes, kMaxMegabytes, kMaxMegabytes);
+            std::fprintf(
+                stderr,
+                "vantor: Config/CacheSize=%d is more than the %d MB the cache can take; it takes %d\n",
+                megabytes, kMaxMegabytes, kMaxMegabytes);
         return qint64(kMaxMegabytes) * 1024 * 1024;
     }
     return qint64(megabytes) * 1024 * 1024;

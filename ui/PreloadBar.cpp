@@ -37,7 +37,8 @@ PreloadBar::PreloadBar(WindowImplBase& window)
     const QUrl address = QUrl(settings::GameLoginUrl()).resolved(QUrl(list));
     m_preloader = std::make_unique<storage::Preloader>(engine::Profile(), address,
                                                        settings::CacheBytes() * kShareOfCache / 100);
-    QPointer<QProgressBar> bar = qobject_cast<QProgressBar*>(window.FindControl(QStringLiteral("preloadbar")));
+    QPointer<QProgressBar> bar =
+        qobject_cast<QProgressBar*>(window.FindControl(QStringLiteral("preloadbar")));
     if (bar) {
         bar->hide();
         bar->setRange(0, 1000);

@@ -5,7 +5,8 @@
 
 namespace desktop {
 
-TrayIcon::TrayIcon(std::function<void(int)> onMouse) : m_onMouse(std::move(onMouse)), m_menu(std::make_unique<QMenu>())
+TrayIcon::TrayIcon(std::function<void(int)> onMouse)
+    : m_onMouse(std::move(onMouse)), m_menu(std::make_unique<QMenu>())
 {
 }
 

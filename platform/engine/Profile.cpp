@@ -87,8 +87,9 @@ StoredProfile CreateProfile(const Settings& settings)
     stored.profile->setPersistentStoragePath(storageFolder);
     KeepGameFiles(stored.profile, settings);
     KeepNoPermissions(stored.profile);
-    stored.profile->setPersistentCookiesPolicy(settings.keepCookies ? QWebEngineProfile::AllowPersistentCookies
-                                                                    : QWebEngineProfile::NoPersistentCookies);
+    stored.profile->setPersistentCookiesPolicy(settings.keepCookies
+                                                   ? QWebEngineProfile::AllowPersistentCookies
+                                                   : QWebEngineProfile::NoPersistentCookies);
     return stored;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace storage {
 
 PreloadList ParsePreloadList(const QByteArray& text, const QUrl& listAddress)
@@ -20,6 +22,14 @@ PreloadList ParsePreloadList(const QByteArray& text, const QUrl& listAddress)
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
+        // Control characters and bytes that aren't UTF-8 make no address.
+        const bool garbled = std::any_of(line.begin(), line.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c == QChar::ReplacementCharacter;
+        });
+        if (garbled) {
+            ++otherSchemes;
+            continue;
+        }
         QUrl file = listAddress.resolved(QUrl(line));
         file.setFragment(QString());
         const QString scheme = file.scheme();
@@ -38,7 +48,8 @@ PreloadList ParsePreloadList(const QByteArray& text, const QUrl& listAddress)
         list.files << file;
     }
     if (otherSchemes > 0)
-        list.notes << QStringLiteral("%1 line(s) are no http: or https: address and are left out").arg(otherSchemes);
+        list.notes
+            << QStringLiteral("%1 line(s) are no http: or https: address and are left out").arg(otherSchemes);
     return list;
 }
 

@@ -44,7 +44,9 @@ QList<QList<QUrl>> ByOrigin(const QList<QUrl>& files)
 
 QString JsString(const QString& text)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
 }
 
 QString JsArray(const QList<QUrl>& urls)
@@ -138,7 +140,8 @@ void Preloader::OnDocumentLoaded(bool ok)
         command = QStringLiteral("__vantorPreload.sizes(%1)").arg(JsArray(m_current));
         break;
     case Step::Fetch:
-        command = QStringLiteral("__vantorPreload.fetch(%1, %2)").arg(JsArray(m_current)).arg(kConcurrentFiles);
+        command =
+            QStringLiteral("__vantorPreload.fetch(%1, %2)").arg(JsArray(m_current)).arg(kConcurrentFiles);
         break;
     }
     if (m_paused)
@@ -153,7 +156,8 @@ void Preloader::Poll()
         return;
     m_page->runJavaScript(QStringLiteral("window.__vantorPreload ? __vantorPreload.snapshot() : ''"),
                           [this, document = m_document](const QVariant& result) {
-                              const QJsonObject state = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+                              const QJsonObject state =
+                                  QJsonDocument::fromJson(result.toString().toUtf8()).object();
                               // An answer of an earlier document, or a second one of the last, is late.
                               if (document == m_document && !m_current.isEmpty() && !state.isEmpty())
                                   OnSnapshot(state.toVariantMap());
@@ -197,7 +201,8 @@ void Preloader::OnListRead(const QVariantMap& state)
         Finish();
         return;
     }
-    const PreloadList list = ParsePreloadList(state.value(QStringLiteral("text")).toString().toUtf8(), m_listAddress);
+    const PreloadList list =
+        ParsePreloadList(state.value(QStringLiteral("text")).toString().toUtf8(), m_listAddress);
     for (const QString& note : list.notes)
         Say(note);
     m_files = list.files;

@@ -26,7 +26,8 @@ class Preloader final : public QObject
 public:
     // budgetBytes: the most that the preloaded files may take, so that they stay within the
     // cache's bound and don't push each other out.
-    Preloader(QWebEngineProfile* profile, const QUrl& listAddress, qint64 budgetBytes, QObject* parent = nullptr);
+    Preloader(QWebEngineProfile* profile, const QUrl& listAddress, qint64 budgetBytes,
+              QObject* parent = nullptr);
     ~Preloader() override;
 
     void Start();
@@ -72,13 +73,13 @@ private:
     int m_document = 0; // which hidden document the answers are of
     QTimer m_poll;
     QTimer m_retry;
-    QList<QUrl> m_files;                  // the list's, in order
-    QHash<QUrl, qint64> m_sizes;          // negative: already in the cache
-    QList<QList<QUrl>> m_origins;         // what the current step still has to do, by origin
-    QList<QUrl> m_current;                // what the hidden document works on now
-    QList<QUrl> m_failed;                 // failed in this round
-    qint64 m_doneBefore = 0;              // bytes done before the current document's
-    qint64 m_doneNow = 0;                 // the current document's
+    QList<QUrl> m_files;          // the list's, in order
+    QHash<QUrl, qint64> m_sizes;  // negative: already in the cache
+    QList<QList<QUrl>> m_origins; // what the current step still has to do, by origin
+    QList<QUrl> m_current;        // what the hidden document works on now
+    QList<QUrl> m_failed;         // failed in this round
+    qint64 m_doneBefore = 0;      // bytes done before the current document's
+    qint64 m_doneNow = 0;         // the current document's
     qint64 m_total = 0;
     qint64 m_reported = -1;
 };

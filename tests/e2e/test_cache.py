@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (CACHE, GAME_SIZE, SAVES, Platform, ProgramTest, beacon_reports, demo_ini, files_under, key, run,
-                     wait_for)
+from harness import (CACHE, GAME_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, demo_ini, files_under, key,
+                     run, wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
 
@@ -79,7 +79,8 @@ class CacheTest(ProgramTest):
         # Ctrl+F5: everything again, the movie and what it loads included.
         since = time.time()
         game = second.window(GAME_SIZE)
-        run("xdotool", "windowactivate", "--sync", str(game.id))
+        click(game.x + game.w // 2, game.y + game.h // 2)  # the keys go to the window the player is in
+        time.sleep(1)
         key("ctrl+F5")
         self.assertTrue(wait_for(lambda: self.scene(platform, since), 90, step=0.5), second.stderr())
         again_bytes, again_paths = downloaded(platform.cdn_log(clear=True))
@@ -125,6 +126,30 @@ class CacheTest(ProgramTest):
         program.proc.wait(10)
         _, report = self.play(platform, home)
         self.assertEqual(report["value"], "modules=8&pictures=150&sounds=40&failed=0")
+
+    def test_preload_while_on_the_login_page(self):
+        platform, home = self.platform(rate=16 * 1024 * 1024), self.home()
+        preload = f"[Cache]\nPreload={platform.base}/pagegame/preload.txt\n"
+        login = self.program(self.ini(platform, preload, login=f"{platform.base}/client/?gid=512"), home=home,
+                             demo=platform.base).start()
+        # Every file of the list comes once, while the player stays on the login page.
+        self.assertTrue(wait_for(lambda: len(downloaded(platform.cdn_log())[1]) >= FILES, 60, step=0.5),
+                        login.stderr())
+        first_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.end(login)
+
+        # The first start of the game then takes it all from the disk.
+        self.play(platform, home, preload)
+        again_bytes, again_paths = downloaded(platform.cdn_log(clear=True))
+        self.assertLess(again_bytes, first_bytes * 0.02, again_paths)
+
+    def test_bad_preload_lists_change_nothing_else(self):
+        platform, home = self.platform(), self.home()
+        for address in (f"{platform.base}/no-such-list.txt", "file:///etc/passwd"):
+            with self.subTest(address):
+                program, report = self.play(platform, home, f"[Cache]\nPreload={address}\n")
+                self.assertEqual(program.stderr().count("preload:"), 1, program.stderr())
+                program.close()
 
     def test_unusable_cache_folder(self):
         platform, home = self.platform(), self.home()

@@ -16,8 +16,8 @@ FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 so
 
 
 def downloaded(log):
-    """Body bytes the CDN sent, and the paths it sent in full."""
-    return sum(sent for _, _, sent in log), [path for path, status, _ in log if status == 200]
+    """Body bytes the CDN sent, and the paths whose bodies it sent (a HEAD request sends none)."""
+    return sum(sent for _, _, sent in log), [path for path, status, sent in log if status == 200 and sent > 0]
 
 
 def folder_bytes(path):

@@ -20,12 +20,6 @@ QString CacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vantor");
 }
 
-QString HttpCacheFolder(const QString& cacheFolder)
-{
-    // Where the engine puts its HTTP cache, below the cache path it is given.
-    return cacheFolder + QStringLiteral("/Cache");
-}
-
 QString WhyUnusable(const QString& folder, qint64 minFreeBytes)
 {
     if (!QDir().mkpath(folder))
@@ -45,7 +39,8 @@ qint64 EmptyHttpCache(const QString& cacheFolder)
     // one, fetches it again and writes it anew, where a missing folder would end its caching.
     qint64 freed = 0;
     bool failed = false;
-    QDirIterator files(HttpCacheFolder(cacheFolder), QDir::Files | QDir::Hidden | QDir::System,
+    // The engine puts its HTTP cache there, below the cache path it is given.
+    QDirIterator files(cacheFolder + QStringLiteral("/Cache"), QDir::Files | QDir::Hidden | QDir::System,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         files.next();

@@ -8,9 +8,8 @@ namespace storage {
 QString DataFolder();
 
 // The cache folder ($XDG_CACHE_HOME/vantor): the game's files, which may be fetched again at any
-// time. The engine keeps its HTTP cache in HttpCacheFolder() below it.
+// time. The engine keeps its HTTP cache in "Cache/" below it.
 QString CacheFolder();
-QString HttpCacheFolder(const QString& cacheFolder);
 
 // Why a folder can't take what the program keeps there, or empty when it can: it is made when
 // missing, and a file is written and removed in it. A folder with less than minFreeBytes free

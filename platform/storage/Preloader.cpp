@@ -1,5 +1,7 @@
 #include "platform/storage/Preloader.h"
 
+#include "platform/storage/PreloadList.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>

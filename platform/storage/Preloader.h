@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/storage/PreloadList.h"
-
 #include <QHash>
 #include <QList>
 #include <QObject>

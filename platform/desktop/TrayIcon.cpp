@@ -50,10 +50,6 @@ bool TrayIcon::ShowMessage(const QString& title, const QString& text)
     return true;
 }
 
-} // namespace desktop
-
-namespace desktop {
-
 void TrayIcon::AddMenuEntry(const QString& text, std::function<void()> onChosen)
 {
     // Queued, so that the menu has closed before the entry's work starts.

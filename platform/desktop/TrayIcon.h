@@ -12,7 +12,7 @@ class QSystemTrayIcon;
 namespace desktop {
 
 // The program's icon in the notification area. Left clicks on it are reported as the mouse
-// messages of a notification icon; other buttons do nothing.
+// messages of a notification icon; the right button opens its menu when it has entries.
 class TrayIcon final
 {
 public:

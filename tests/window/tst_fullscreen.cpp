@@ -10,6 +10,7 @@
 #include "ui/CDuiFormGame.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSystemTrayIcon>
@@ -50,6 +51,16 @@ QWidget* TrayIconWidget()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && QByteArray(w->metaObject()->className()).contains("SystemTrayIcon"))
             return w;
+    return nullptr;
+}
+
+// A shown top-level widget of a class, such as the tray icon's menu or its message.
+template <typename W> W* Popup(const char* className = nullptr)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (!className || QByteArray(w->metaObject()->className()) == className))
+            if (auto* found = qobject_cast<W*>(w))
+                return found;
     return nullptr;
 }
 
@@ -129,8 +140,17 @@ private Q_SLOTS:
              QString::fromLatin1(where.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
             geometry[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
         const QPoint centre(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] / 2);
-        Click(centre, 3); // the icon has no menu: a right click does nothing
-        QTest::qWait(500);
+        // The right button opens the icon's menu and leaves the game hidden; its entry does its
+        // work once the menu has closed and says so in a message from the icon.
+        Click(centre, 3);
+        QTRY_VERIFY(Popup<QMenu>());
+        QMenu* menu = Popup<QMenu>();
+        QCOMPARE(menu->actions().size(), 1);
+        QAction* clear = menu->actions().constFirst();
+        QCOMPARE(clear->text(), QStringLiteral("清除缓存"));
+        Click(menu->mapToGlobal(menu->actionGeometry(clear).center()));
+        QTRY_VERIFY(!Popup<QMenu>());
+        QTRY_VERIFY(Popup<QWidget>("QBalloonTip"));
         QVERIFY(!wnd->isVisible());
         Click(centre, 1);
         QTRY_VERIFY(wnd->isVisible());

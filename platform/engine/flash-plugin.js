@@ -88,10 +88,43 @@
         });
     }
 
+    // It can reach one through window.frames[i] or window[i] as well, which no getter sees: each
+    // frame gets them as it is put into the document, by a script's call or by the parser (whose
+    // insertions the observer sees before the page's next script runs).
+    function installFrames() {
+        for (var i = 0; i < window.length; i++) install(window[i]);
+    }
+    function thenFrames(proto, name) {
+        var desc = Object.getOwnPropertyDescriptor(proto, name);
+        if (!desc) return;
+        if (typeof desc.value === "function") {
+            var call = desc.value;
+            desc.value = function () {
+                var result = call.apply(this, arguments);
+                installFrames();
+                return result;
+            };
+        } else if (desc.set) {
+            var set = desc.set;
+            desc.set = function (value) {
+                set.call(this, value);
+                installFrames();
+            };
+        } else {
+            return;
+        }
+        Object.defineProperty(proto, name, desc);
+    }
+
     install(window);
     [window.HTMLIFrameElement, window.HTMLFrameElement, window.HTMLObjectElement].forEach(function (type) {
         if (!type) return;
         guard(type.prototype, "contentWindow");
         guard(type.prototype, "contentDocument");
     });
+    ["appendChild", "insertBefore", "replaceChild"].forEach(function (name) { thenFrames(Node.prototype, name); });
+    ["append", "prepend", "before", "after", "replaceWith", "insertAdjacentElement", "insertAdjacentHTML",
+     "innerHTML", "outerHTML"].forEach(function (name) { thenFrames(Element.prototype, name); });
+    ["write", "writeln"].forEach(function (name) { thenFrames(Document.prototype, name); });
+    new MutationObserver(installFrames).observe(document, { childList: true, subtree: true });
 })();

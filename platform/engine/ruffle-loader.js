@@ -152,17 +152,104 @@
     function hasMovie() {
         return document.querySelector("object, embed") !== null;
     }
+    // The plug-in's own scripting methods, on every movie's <object> and <embed> from the moment it
+    // is in the document: a loading bar polls PercentLoaded() from the page's load event on, and
+    // SWFObject takes an element with SetVariable for a movie that plays. Until the emulator plays
+    // the movie they answer as for a movie not loaded yet; then the player answers, and for what it
+    // lacks (its variables) these go on answering. A callback that the movie has not registered yet
+    // is not there, as with the plug-in.
+    var FLASH_TYPE = /^application\/(x-shockwave-flash|futuresplash)$/i;
+    var FLASH_CLASSID = /^clsid:d27cdb6e-ae6d-11cf-96b8-444553540000$/i;
+    var attribute = Element.prototype.getAttribute;
+    function isMovieElement(element) {
+        if (!(element instanceof HTMLObjectElement || element instanceof HTMLEmbedElement)) return false;
+        var type = (attribute.call(element, "type") || "").trim();
+        if (type) return FLASH_TYPE.test(type);
+        if (FLASH_CLASSID.test((attribute.call(element, "classid") || "").trim())) return true;
+        return /\.swf($|[?#])/i.test(attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data") || "");
+    }
+    var notLoaded = {
+        PercentLoaded: function () { return 0; },
+        IsPlaying: function () { return false; },
+        TotalFrames: function () { return 0; },
+        Play: function () {},
+        StopPlay: function () {},
+        Rewind: function () {},
+        SetVariable: function () {},
+        GetVariable: function () { return null; }
+    };
+    Object.keys(notLoaded).forEach(function (name) {
+        [HTMLObjectElement.prototype, HTMLEmbedElement.prototype].forEach(function (proto) {
+            if (name in proto) return;
+            Object.defineProperty(proto, name, {
+                configurable: true,
+                get: function () { return isMovieElement(this) ? notLoaded[name] : undefined; },
+                // A page's own property of that name wins.
+                set: function (value) {
+                    Object.defineProperty(this, name, { value: value, writable: true, configurable: true,
+                                                        enumerable: true });
+                }
+            });
+        });
+    });
+    function givePluginMethods(player) {
+        var methods = {
+            IsPlaying: function () { return !!player.isPlaying; },
+            Play: function () { player.play(); },
+            StopPlay: function () { player.pause(); },
+            SetVariable: notLoaded.SetVariable,
+            GetVariable: notLoaded.GetVariable
+        };
+        Object.keys(methods).forEach(function (name) {
+            if (!(name in player)) Object.defineProperty(player, name, { value: methods[name], configurable: true });
+        });
+    }
+
+    // Named access as the plug-in's elements had it: document.NAME, document[NAME] and window.NAME
+    // for the movie's name or id (the emulator lists its players in document.embeds itself). The
+    // player element that takes the page's element's place is of none of the kinds that named
+    // access finds, so where nothing of the page answers for the name any more, the player does,
+    // until the page sets a value of its own.
+    function nameFor(target, name, player) {
+        Object.defineProperty(target, name, {
+            configurable: true,
+            get: function () { return player.isConnected ? player : undefined; },
+            set: function (value) {
+                Object.defineProperty(target, name, { value: value, writable: true, configurable: true,
+                                                      enumerable: true });
+            }
+        });
+    }
+    function nameTheMovie(old, player) {
+        [attribute.call(old, "name"), attribute.call(old, "id")].forEach(function (name) {
+            if (!name || !/^[^\s]+$/.test(name)) return;
+            if (document[name] === undefined) nameFor(document, name, player);
+            if (!(name in window)) nameFor(window, name, player);
+        });
+    }
+
     // A page may already hold the element it wrote for a movie (SWFObject hands it to its callback)
     // and call the movie through it: once the emulator has put its player in that element's place,
-    // the element speaks for the player.
-    function speakFor(old, player) {
+    // the element speaks for the player. So does the other element of a nested template (the
+    // authoring tool's <object> around an <embed>, SWFObject's static <object> pair) that the page
+    // may find by name instead.
+    var speaking = new WeakSet();
+    // movieOnly: an element that stays in the document forwards only the movie's own members (its
+    // callbacks, the plug-in's methods), never what every element has.
+    function speakFor(old, player, movieOnly) {
+        if (speaking.has(old)) return;
+        speaking.add(old);
+        function forwards(key) {
+            return key in player && !(movieOnly && key in HTMLElement.prototype);
+        }
         Object.setPrototypeOf(old, new Proxy(Object.getPrototypeOf(old), {
             get: function (target, key, receiver) {
-                if (!(key in player)) return Reflect.get(target, key, receiver);
+                if (!forwards(key)) return Reflect.get(target, key, receiver);
                 var value = player[key];
                 return typeof value === "function" ? value.bind(player) : value;
             },
-            set: function (target, key, value) {
+            set: function (target, key, value, receiver) {
+                if (!forwards(key)) return Reflect.set(target, key, value, receiver);
                 player[key] = value;
                 return true;
             }
@@ -173,6 +260,13 @@
     // first hover with a link out of the game, stays hidden.
     function adoptPlayer(old, player) {
         speakFor(old, player);
+        givePluginMethods(player);
+        nameTheMovie(old, player);
+        for (var outer = player.parentElement; outer; outer = outer.parentElement)
+            if (isMovieElement(outer)) speakFor(outer, player, true);
+        Array.prototype.forEach.call(player.querySelectorAll("object, embed"), function (inner) {
+            if (isMovieElement(inner)) speakFor(inner, player, true);
+        });
         bridgeInputMethods(player);
         ruffleInternals.addPlayerStyle(player, ruffleInternals.hardwareAccelerationDialog +
                                                " { display: none !important; }");
@@ -187,7 +281,7 @@
         s.src = base + "ruffle.js";
         (document.head || document.documentElement).appendChild(s);
     }
-    document.addEventListener("DOMContentLoaded", function () {
+    function watch() {
         if (hasMovie()) {
             load();
             return;
@@ -195,6 +289,10 @@
         observer = new MutationObserver(function () {
             if (hasMovie()) load();
         });
-        observer.observe(document.documentElement, { childList: true, subtree: true });
-    });
+        observer.observe(document, { childList: true, subtree: true });
+    }
+    // A frame's document that a page writes through its parent gets this script late, after its
+    // own DOMContentLoaded: it looks at once then.
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watch);
+    else watch();
 })();

@@ -76,12 +76,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("swfobjectCallback");
         QTest::newRow("SWFObject dynamic publishing") << "swfobject-dynamic.html" << true;
-        QTest::newRow("SWFObject static publishing") << "swfobject-static.html" << true;
+        QTest::newRow("SWFObject static publishing, getObjectById") << "swfobject-static.html" << true;
         QTest::newRow("the page's own plug-in check") << "own-check.html" << false;
         QTest::newRow("ActiveX-only markup") << "activex.html" << false;
         QTest::newRow("movie written long after load") << "late.html" << false;
         QTest::newRow("cross-origin frame") << "cross-origin-frame.html" << false;
         QTest::newRow("srcdoc frame running SWFObject") << "srcdoc-frame.html" << false;
+        // Each way a page of the plug-in's time found its movie to call it.
+        for (const char* tag : {"object", "embed"}) {
+            for (const char* attr : {"id", "name"}) {
+                for (const char* via : {"document", "window", "index", "embeds"}) {
+                    if (QByteArray(via) == "embeds" && QByteArray(tag) == "object")
+                        continue;
+                    QTest::addRow("<%s %s> found by %s", tag, attr, via)
+                        << QString::fromLatin1("named.html?tag=%1&attr=%2&via=%3")
+                               .arg(QLatin1String(tag), QLatin1String(attr), QLatin1String(via))
+                        << false;
+                }
+            }
+        }
+        QTest::newRow("the authoring tool's template, thisMovie()") << "ide-template.html" << false;
+        QTest::newRow("PercentLoaded() polled from the load event") << "percent.html" << false;
+        for (const char* via : {"contentDocument", "frames", "index"})
+            QTest::addRow("movie written into a frame reached by %s", via)
+                << QString::fromLatin1("frame-written.html?via=%1").arg(QLatin1String(via)) << false;
     }
 
     void movieRunsAsThePageWrote()
@@ -102,6 +120,22 @@ private Q_SLOTS:
             const QVariantMap callback = state().value("callback").toMap();
             QVERIFY(callback.value("success").toBool());
             QCOMPARE(callback.value("id").toString(), "game");
+            QCOMPARE(callback.value("ref").toString(), "OBJECT");
+        }
+        // A page that finds its movie calls its callback through what it found, and gets the
+        // movie's answer.
+        if (wt::RunJs(view, QStringLiteral("!!window.reachMovie || /frame-written/.test(location.href)"))
+                .toBool()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!state().value("answer").isNull() || !state().value("error").isNull(),
+                                     10000);
+            QCOMPARE(state().value("error").toString(), QString());
+            QCOMPARE(state().value("answer").toString(), "welcome t");
+        }
+        if (page == u"percent.html") {
+            const QVariantList percent = wt::RunJs(view, QStringLiteral("window.__percent")).toList();
+            QVERIFY(!percent.isEmpty());
+            QCOMPARE(percent.constFirst().toInt(), 0); // from the load event on, before the movie plays
+            QTRY_COMPARE(wt::RunJs(view, QStringLiteral("__percent[__percent.length - 1]")).toInt(), 100);
         }
     }
 

@@ -10,6 +10,7 @@ import platform
 import subprocess
 
 import flash
+import pagegame
 import run
 from run import RUNS, ROUNDS
 
@@ -43,6 +44,7 @@ def main():
         renderers = flash.renderer_frame_times(base, game_server)
     finally:
         server.kill()
+    pagegame_rows = pagegame.rows()
 
     mb = (lambda kb: None if kb is None else kb / 1024)
     rows = [
@@ -87,6 +89,17 @@ def main():
     drawn = (lambda v: "fails every frame" if v == flash.UNDRAWN else fmt(v))
     for movie in flash.RENDERER_MOVIES:
         print(f"| {movie} | " + " | ".join(drawn(renderers[(movie, r)]) for r in flash.RENDERERS) + " |")
+    print()
+    print(f"| the demo page game, about 40 MB in 200 files from a CDN (median of {pagegame.RUNS} runs) | client | "
+          "bare engine page | ratio |")
+    print("|---|---|---|---|")
+    for name, client, bare in pagegame_rows:
+        print(f"| {name} | {fmt(client)} | {fmt(bare)} | {run.ratio(client, bare)} |")
+    print()
+    print("The line is the CDN's, shared by all its connections. The client's game address is its login page, "
+          "so it hands over at once; the bare page keeps a profile on disk as a browser does and loads the same "
+          "Ruffle by a script tag. The first start after the preload follows a client that stayed on the login "
+          "page until the preload had fetched the list's every file.")
 
 
 if __name__ == "__main__":

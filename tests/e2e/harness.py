@@ -379,9 +379,10 @@ def free_port():
 class Platform:
     """A demo platform of a test's own, on ports of its own, started and stopped at will."""
 
-    def __init__(self, game_host="127.0.0.1", rate=0):
+    def __init__(self, game_host="127.0.0.1", rate=0, extra_root=os.path.join(ROOT, "tests", "pages")):
         self.port, self.game_port, self.cdn_port = free_port(), free_port(), free_port()
         self.rate = rate  # the page game's CDN line, bytes a second (0: unlimited)
+        self.extra_root = extra_root  # what it serves under /extra/
         self.base = f"http://127.0.0.1:{self.port}"
         self.game_host = game_host  # the game server's name in the game page
         self.proc = None
@@ -389,7 +390,7 @@ class Platform:
     def start(self):
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "demo", "server.py"), "--port", str(self.port), "--game-port",
-             str(self.game_port), "--game-host", self.game_host, "--extra-root", os.path.join(ROOT, "tests", "pages"),
+             str(self.game_port), "--game-host", self.game_host, "--extra-root", self.extra_root,
              "--swf", os.path.join(BUILD, "demo", "game.swf"), "--movies", os.path.join(BUILD, "tests", "movies"),
              "--pagegame", os.path.join(BUILD, "demo", "pagegame"), "--cdn-port", str(self.cdn_port),
              "--rate", str(self.rate)],

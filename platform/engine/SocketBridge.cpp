@@ -150,9 +150,12 @@ QUrl SocketBridge::ProxyUrl(const SocketEndpoint& endpoint) const
     url.setScheme(QStringLiteral("ws"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(Port());
+    // The host goes percent-encoded (an IPv6 address's colons among it), and the path is given
+    // encoded, so that it is encoded once only.
     url.setPath(u'/' + QString::fromLatin1(m_secret) + u'/' +
-                QString::fromLatin1(QUrl::toPercentEncoding(endpoint.host)) + u'/' +
-                QString::number(endpoint.port));
+                    QString::fromLatin1(QUrl::toPercentEncoding(endpoint.host)) + u'/' +
+                    QString::number(endpoint.port),
+                QUrl::StrictMode);
     return url;
 }
 

@@ -21,9 +21,9 @@ struct Server
     QList<QPointer<QTcpSocket>> peers;
     QByteArray received;
 
-    Server()
+    explicit Server(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
     {
-        server.listen(QHostAddress::LocalHost, 0);
+        server.listen(address, 0);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* peer = server.nextPendingConnection()) {
                 peers << peer;
@@ -31,7 +31,7 @@ struct Server
             }
         });
     }
-    SocketEndpoint Endpoint() const { return {QStringLiteral("127.0.0.1"), server.serverPort()}; }
+    SocketEndpoint Endpoint() const { return {server.serverAddress().toString(), server.serverPort()}; }
 };
 
 quint16 FreePort()
@@ -70,12 +70,22 @@ class TestSocketBridge final : public QObject
     };
 
 private Q_SLOTS:
+    void bytesPassBothWays_data()
+    {
+        QTest::addColumn<QHostAddress>("address");
+        QTest::newRow("IPv4 game server") << QHostAddress(QHostAddress::LocalHost);
+        QTest::newRow("IPv6 game server") << QHostAddress(QHostAddress::LocalHostIPv6);
+    }
+
     void bytesPassBothWays()
     {
-        Server server;
+        QFETCH(QHostAddress, address);
+        Server server(address);
+        QVERIFY2(server.server.isListening(), qPrintable(server.server.errorString()));
         SocketBridge bridge({server.Endpoint()});
         QVERIFY(bridge.Listen());
-        Movie movie(bridge.ProxyUrl(server.Endpoint()));
+        // As the emulator gets it: the address as text.
+        Movie movie(QUrl(bridge.ProxyUrl(server.Endpoint()).toString()));
         QTRY_VERIFY(movie.socket.state() == QAbstractSocket::ConnectedState);
         const QByteArray up = RandomBytes(1024 * 1024);
         for (qsizetype at = 0; at < up.size(); at += 16 * 1024)

@@ -101,8 +101,9 @@ void Preloader::SetPaused(bool paused)
 {
     m_paused = paused;
     if (m_page && !m_current.isEmpty())
-        m_page->runJavaScript(paused ? QStringLiteral("__vantorPreload.pause()")
-                                     : QStringLiteral("__vantorPreload.resume()"));
+        // The runner may not be in the page yet: it starts paused or not as m_paused says.
+        m_page->runJavaScript(paused ? QStringLiteral("window.__vantorPreload && __vantorPreload.pause()")
+                                     : QStringLiteral("window.__vantorPreload && __vantorPreload.resume()"));
 }
 
 void Preloader::NextOrigin()

@@ -5,14 +5,16 @@ test's own, throttled where a test needs time to act in the middle of a download
 import os
 import shutil
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import (CACHE, GAME_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, demo_ini, files_under, key,
-                     run, wait_for)
+from harness import (CACHE, GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, color_fraction,
+                     demo_ini, files_under, key, run, screenshot, skin_rect, wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
+BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
 
 
 def downloaded(log):
@@ -151,13 +153,55 @@ class CacheTest(ProgramTest):
                 self.assertEqual(program.stderr().count("preload:"), 1, program.stderr())
                 program.close()
 
+    def test_preload_bar_and_a_preload_cut_short(self):
+        platform, home = self.platform(rate=4 * 1024 * 1024), self.home()
+        ini = self.ini(platform, f"[Cache]\nPreload={platform.base}/pagegame/preload.txt\n",
+                       login=f"{platform.base}/client/?gid=512")
+        x, y, w, h = skin_rect("FormLogin.xml", "preloadbar")
+
+        def bar(program):
+            window = program.window(LOGIN_SIZE)
+            return color_fraction(screenshot(window.x + x, window.y + y, w, h)[2], BAR_CHUNK) if window else 0
+
+        first = self.program(ini, home=home, demo=platform.base).start()
+        self.assertTrue(wait_for(lambda: bar(first) > 0.05, 30), first.stderr())  # shown and filling
+        # The player closes the client with a third of the list fetched.
+        self.assertTrue(wait_for(lambda: len(downloaded(platform.cdn_log())[1]) >= FILES // 3, 60, step=0.2))
+        self.end(first)
+        _, first_paths = downloaded(platform.cdn_log(clear=True))
+        self.assertLess(len(first_paths), FILES)
+
+        # The next start fetches the rest only (what was in flight at the end may come again), then
+        # hides its bar.
+        second = self.program(ini, home=home, demo=platform.base).start()
+        fetched = lambda: set(first_paths) | set(downloaded(platform.cdn_log())[1])
+        self.assertTrue(wait_for(lambda: len(fetched()) >= FILES, 90, step=0.5), second.stderr())
+        self.assertTrue(wait_for(lambda: bar(second) == 0, 10), "the bar stays when the preload is done")
+        _, second_paths = downloaded(platform.cdn_log())
+        self.assertLessEqual(len(set(first_paths) & set(second_paths)), 3, "files fetched twice")
+
     def test_unusable_cache_folder(self):
-        platform, home = self.platform(), self.home()
-        os.makedirs(os.path.join(home, ".cache"))
-        with open(os.path.join(home, CACHE), "w") as f:
-            f.write("not a folder")
-        program, _ = self.play(platform, home)
-        self.assertEqual(program.stderr().count("fetched anew at every start"), 1, program.stderr())
+        platform = self.platform()
+
+        def a_file(home):
+            os.makedirs(os.path.join(home, ".cache"))
+            with open(os.path.join(home, CACHE), "w") as f:
+                f.write("not a folder")
+
+        def a_full_disk(home):
+            folder = os.path.join(home, CACHE)
+            os.makedirs(folder)
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder]).returncode != 0:
+                self.skipTest("no tmpfs mount here (needs root)")
+            self.addCleanup(subprocess.run, ["umount", "-l", folder])
+
+        for name, make in (("a file", a_file), ("a full disk", a_full_disk)):
+            with self.subTest(name):
+                home = self.home()
+                make(home)
+                program, _ = self.play(platform, home)
+                self.assertEqual(program.stderr().count("fetched anew at every start"), 1, program.stderr())
+                program.close()
 
 
 if __name__ == "__main__":

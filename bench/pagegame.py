@@ -18,8 +18,8 @@ import run
 from run import GAME_VIEW, Bare, harness
 
 RUNS = min(run.RUNS, 3)  # a run over the slow line takes minutes
-# name, the CDN's bytes a second
-LINES = (("32 Mbit/s", 4_000_000), ("8 Mbit/s", 1_000_000))
+# name, the CDN's bytes a second (0: as fast as this machine serves them)
+LINES = (("32 Mbit/s", 4_000_000), ("8 Mbit/s", 1_000_000), ("an unlimited line", 0))
 GAME_PAGE = "/pagegame/?sid=bench"
 LOGIN_PAGE = "/client/?gid=512"
 BOUND_MB = 20  # the cache size of the bound's figure, half the game
@@ -39,7 +39,7 @@ class Line:
                          if line.strip() and not line.startswith("#"))
 
     def timeout(self):
-        return 60 + GAME_MB * 1024 * 1024 / self.rate * 2
+        return 60 + (GAME_MB * 1024 * 1024 / self.rate * 2 if self.rate else 0)
 
     def scene(self, since, page):
         """Milliseconds from the first request for page since then to the movie's first scene;

@@ -59,6 +59,9 @@ PreloadBar::PreloadBar(WindowImplBase& window)
         if (bar)
             bar->hide();
     });
+    // The login page comes first: nothing of the preload starts before it has loaded.
+    m_pagesLoading = true;
+    UpdatePause();
     engine::WatchPageLoads([this](bool loading) {
         m_pagesLoading = loading;
         UpdatePause();

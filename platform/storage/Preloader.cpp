@@ -87,6 +87,10 @@ Preloader::~Preloader()
 
 void Preloader::Start()
 {
+    if (m_paused) {
+        m_waitingToStart = true;
+        return;
+    }
     if (m_listAddress.scheme() != u"http" && m_listAddress.scheme() != u"https") {
         Say(QStringLiteral("the list's address is no http: or https: address; nothing is fetched"));
         Finish();
@@ -100,6 +104,11 @@ void Preloader::Start()
 void Preloader::SetPaused(bool paused)
 {
     m_paused = paused;
+    if (!paused && m_waitingToStart) {
+        m_waitingToStart = false;
+        Start();
+        return;
+    }
     if (m_page && !m_current.isEmpty())
         // The runner may not be in the page yet: it starts paused or not as m_paused says.
         m_page->runJavaScript(paused ? QStringLiteral("window.__vantorPreload && __vantorPreload.pause()")

@@ -28,6 +28,8 @@ public:
               QObject* parent = nullptr);
     ~Preloader() override;
 
+    // Starts now, or when it is no longer paused: nothing of it runs while paused, not even the
+    // page it fetches with.
     void Start();
     void SetPaused(bool paused);
 
@@ -66,6 +68,7 @@ private:
     QString m_runner;
     Step m_step = Step::List;
     bool m_paused = false;
+    bool m_waitingToStart = false;
     bool m_finished = false;
     int m_round = 0;
     int m_document = 0; // which hidden document the answers are of

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from harness import (CACHE, GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, color_fraction,
-                     demo_ini, files_under, key, run, screenshot, skin_rect, wait_for)
+                     demo_ini, files_under, key, page_loaded_since, run, screenshot, skin_rect, wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
 BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
@@ -149,7 +149,13 @@ class CacheTest(ProgramTest):
         platform, home = self.platform(), self.home()
         for address in (f"{platform.base}/no-such-list.txt", "file:///etc/passwd"):
             with self.subTest(address):
-                program, report = self.play(platform, home, f"[Cache]\nPreload={address}\n")
+                # Said once, after the login page has loaded; the player logs in and plays.
+                program = self.program(self.ini(platform, f"[Cache]\nPreload={address}\n",
+                                                login=f"{platform.base}/client/?gid=512"),
+                                       home=home, demo=platform.base).start()
+                self.assertTrue(wait_for(lambda: "preload:" in program.stderr(), 20), program.stderr())
+                self.assertTrue(page_loaded_since("login", program.started, platform.base))
+                self.assertTrue(program.login_flow(), program.stderr())
                 self.assertEqual(program.stderr().count("preload:"), 1, program.stderr())
                 program.close()
 

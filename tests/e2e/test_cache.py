@@ -11,7 +11,7 @@ import time
 import unittest
 
 from harness import (CACHE, GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, color_fraction,
-                     demo_ini, files_under, key, page_loaded_since, run, screenshot, skin_rect, wait_for)
+                     demo_ini, files_under, geometry, key, page_loaded_since, run, screenshot, skin_rect, wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
 BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
@@ -20,6 +20,17 @@ BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
 def downloaded(log):
     """Body bytes the CDN sent, and the paths whose bodies it sent (a HEAD request sends none)."""
     return sum(sent for _, _, sent in log), [path for path, status, sent in log if status == 200 and sent > 0]
+
+
+def visible_windows():
+    """The program's shown windows, its tray icon and menus among them."""
+    shown = []
+    for wid in run("xdotool", "search", "--onlyvisible", "--class", "vantor").stdout.split():
+        try:
+            shown.append(geometry(int(wid)))
+        except (KeyError, ValueError):  # gone meanwhile
+            pass
+    return shown
 
 
 def folder_bytes(path):
@@ -105,6 +116,33 @@ class CacheTest(ProgramTest):
         self.assertEqual(files_under(os.path.join(home, SAVES)), saves_before, "the saves and the login stay")
 
         second, _ = self.play(platform, home)
+        again_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.assertGreater(again_bytes, first_bytes * 0.9, "the next start downloads again")
+
+    def test_tray_entry_empties_the_cache_while_the_game_plays(self):
+        platform, home = self.platform(), self.home()
+        program, _ = self.play(platform, home)
+        first_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.assertGreater(folder_bytes(os.path.join(home, CACHE)), first_bytes * 0.5)
+        saves_before = files_under(os.path.join(home, SAVES))
+
+        key("F9")  # the boss key puts the icon in the notification area
+        icon = wait_for(lambda: next((w for w in visible_windows() if w.w < 40 and w.h < 40), None), 10)
+        self.assertTrue(icon, visible_windows())
+        before = {w.id for w in visible_windows()}
+        click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
+        menu = wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
+        self.assertTrue(menu, "no menu")
+        click(menu.x + menu.w // 2, menu.y + menu.h // 2)  # its one entry, 清除缓存
+        self.assertTrue(wait_for(lambda: folder_bytes(os.path.join(home, CACHE)) < 1024 * 1024, 20),
+                        folder_bytes(os.path.join(home, CACHE)))
+        key("F9")
+        self.assertIsNotNone(program.wait_window(GAME_SIZE), "the game plays on")
+        self.end(program)
+        kept = set(files_under(os.path.join(home, SAVES)))
+        self.assertLessEqual(set(saves_before) - {"vantor.lock"}, kept, "the saves stay")
+
+        self.play(platform, home)
         again_bytes, _ = downloaded(platform.cdn_log(clear=True))
         self.assertGreater(again_bytes, first_bytes * 0.9, "the next start downloads again")
 

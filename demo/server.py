@@ -229,6 +229,7 @@ class CdnHandler(BaseHTTPRequestHandler):
     server_version = "VantorCDN/1"
     root = DEFAULT_PAGEGAME
     line = Line(0)
+    max_age = 86400  # how long its files are fresh, in seconds
 
     def log_message(self, fmt, *args):
         if os.environ.get("VANTOR_DEMO_LOG"):
@@ -247,10 +248,10 @@ class CdnHandler(BaseHTTPRequestHandler):
         stat = os.stat(path)
         etag = f'"{stat.st_size:x}-{int(stat.st_mtime):x}"'
         headers = {"ETag": etag, "Last-Modified": email.utils.formatdate(stat.st_mtime, usegmt=True),
-                   "Cache-Control": "public, max-age=86400", "Access-Control-Allow-Origin": "*"}
+                   "Cache-Control": f"public, max-age={self.max_age}", "Access-Control-Allow-Origin": "*"}
         if name == "versions.txt":
             headers["Cache-Control"] = "no-cache"
-        if self.headers.get("If-None-Match") == etag:
+        if self.unchanged(etag, stat.st_mtime):
             return self.answer(304, b"", headers)
         types = {".swf": "application/x-shockwave-flash", ".png": "image/png", ".mp3": "audio/mpeg",
                  ".txt": "text/plain; charset=utf-8"}
@@ -258,6 +259,17 @@ class CdnHandler(BaseHTTPRequestHandler):
             body = f.read()
         self.answer(200, body, dict(headers, **{"Content-Type": types.get(os.path.splitext(path)[1],
                                                                                "application/octet-stream")}))
+
+    def unchanged(self, etag, mtime):
+        """Whether the request's conditions say the client has this version: its ETag, or else a
+        date no older than the file (the engine sends only the date at times)."""
+        if self.headers.get("If-None-Match") is not None:
+            return self.headers["If-None-Match"] == etag
+        try:
+            since = email.utils.parsedate_to_datetime(self.headers.get("If-Modified-Since", ""))
+        except (TypeError, ValueError):
+            return False
+        return since is not None and since.timestamp() >= int(mtime)
 
     def answer(self, status, body, headers):
         self.send_response(status)
@@ -337,9 +349,11 @@ def main():
     parser.add_argument("--pagegame", default=DEFAULT_PAGEGAME)
     parser.add_argument("--cdn-port", type=int, default=8514)
     parser.add_argument("--rate", type=int, default=0, help="the CDN's line in bytes a second (0: unlimited)")
+    parser.add_argument("--cdn-max-age", type=int, default=86400, help="how long the CDN's files are fresh (s)")
     args = parser.parse_args()
     Handler.pagegame_root = CdnHandler.root = args.pagegame
     CdnHandler.line = Line(args.rate)
+    CdnHandler.max_age = args.cdn_max_age
     cdn = Server((CDN_HOST, args.cdn_port), CdnHandler)
     threading.Thread(target=cdn.serve_forever, daemon=True).start()
     Handler.cdn_base = f"http://{CDN_HOST}:{cdn.server_port}/pagegame/"

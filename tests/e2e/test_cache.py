@@ -38,8 +38,8 @@ def folder_bytes(path):
 
 
 class CacheTest(ProgramTest):
-    def platform(self, rate=0):
-        platform = Platform(rate=rate).start()
+    def platform(self, rate=0, max_age=86400):
+        platform = Platform(rate=rate, max_age=max_age).start()
         self.addCleanup(platform.stop)
         return platform
 
@@ -100,6 +100,19 @@ class CacheTest(ProgramTest):
         self.assertGreaterEqual(len(set(again_paths)), FILES, "every file fetched again")
         self.assertTrue(any(p.startswith("/pagegame/loader.swf") for p in again_paths))
         self.end(second)
+
+    def test_stale_files_are_revalidated(self):
+        # Files fresh for no time: the second start asks for each again, and the CDN answers that it
+        # is unchanged.
+        platform, home = self.platform(max_age=0), self.home()
+        first, _ = self.play(platform, home)
+        first_bytes, _ = downloaded(platform.cdn_log(clear=True))
+        self.end(first)
+        self.play(platform, home)
+        log = platform.cdn_log(clear=True)
+        again_bytes, again_paths = downloaded(log)
+        self.assertLess(again_bytes, first_bytes * 0.02, again_paths)
+        self.assertGreaterEqual(sum(1 for _, status, _ in log if status == 304), FILES - 1)
 
     def test_clear_cache_keeps_saves_and_login(self):
         platform, home = self.platform(), self.home()

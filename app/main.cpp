@@ -4,9 +4,11 @@
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
 #include "platform/skin/PaintManager.h"
+#include "platform/storage/AccountSlot.h"
 #include "platform/storage/Folders.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
+#include "ui/OtherClients.h"
 
 #include <QApplication>
 #include <QNetworkProxy>
@@ -18,17 +20,21 @@
 
 namespace {
 
-// Empties the game's files on disk. A running client goes on: what it had open it keeps reading,
-// and what it needs next it fetches again.
+// Empties the game's files on disk, every account slot's. A running client goes on: what it had
+// open it keeps reading, and what it needs next it fetches again.
 int ClearCache()
 {
-    const QString folder = storage::CacheFolder();
-    const qint64 freed = storage::EmptyHttpCache(folder);
-    if (freed < 0) {
-        std::fprintf(stderr, "vantor: the cache in %s can't be emptied\n", qPrintable(folder));
-        return 1;
+    qint64 freed = 0;
+    for (const QString& folder : storage::AllCacheFolders()) {
+        const qint64 emptied = storage::EmptyHttpCache(folder);
+        if (emptied < 0) {
+            std::fprintf(stderr, "vantor: the cache in %s can't be emptied\n", qPrintable(folder));
+            return 1;
+        }
+        freed += emptied;
     }
-    std::printf("Vantor: the cache in %s is empty (%.1f MB freed)\n", qPrintable(folder), freed / 1048576.0);
+    std::printf("Vantor: the cache in %s is empty (%.1f MB freed)\n", qPrintable(storage::CacheFolder()),
+                freed / 1048576.0);
     return 0;
 }
 
@@ -46,6 +52,21 @@ int main(int argc, char** argv)
         return helperExitCode;
 
     QApplication app(argc, argv);
+
+    // Each running client is an account slot of its own; an operator may allow fewer.
+    const int maxInstances = settings::MaxInstances();
+    const storage::AccountSlot slot = storage::AccountSlot::TakeLowestFree(
+        maxInstances > 0 ? maxInstances : storage::AccountSlot::kMostSlots);
+    if (slot.Number() == 0) {
+        std::fprintf(stderr, "vantor: %d client(s) run already (Config/MaxInstances=%d); %s\n", maxInstances,
+                     maxInstances,
+                     OtherClients::BringOneToFront() ? "the first is brought to the front" : "none answers");
+        return 0;
+    }
+    OtherClients::Start(slot.Number());
+    if (slot.Number() > 1)
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor 微端") +
+                                                   OtherClients::SlotSuffix());
     desktop::OnTerminationSignal([] { PostQuitMessage(0); });
 
     // The pages and the socket bridge's connections both go through the application's proxy.
@@ -56,10 +77,10 @@ int main(int argc, char** argv)
     engineSettings.locale = QStringLiteral("zh-CN");
     // Game saves (the pages' and movies' own storage) live in the player's data folder, as the
     // Flash Player kept its SharedObjects; the program writes nothing else.
-    engineSettings.storageFolder = storage::DataFolder();
+    engineSettings.storageFolder = slot.DataFolder();
     engineSettings.keepCookies = settings::KeepLogin();
     // The game's files are kept apart from the saves, where the desktop expects a cache.
-    engineSettings.cacheFolder = storage::CacheFolder();
+    engineSettings.cacheFolder = slot.CacheFolder();
     engineSettings.cacheBytes = settings::CacheBytes();
     engineSettings.sockets = settings::FlashSockets();
     StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"));
@@ -69,6 +90,7 @@ int main(int argc, char** argv)
         auto login = std::make_unique<CDuiFormLogin>(QStringLiteral("FormLogin.xml"));
         if (login->Create(nullptr, QString(), WS_VISIBLE | WS_EX_APPWINDOW)) {
             g_hWndLogin = login->GetHWND();
+            OtherClients::SetLoginWindow(login->GetHWND());
             login->GetHWND()->setWindowIcon(desktop::ProgramIcon());
             login->ShowModal();
         } else {
@@ -77,6 +99,7 @@ int main(int argc, char** argv)
         }
     }
     // Every window and browser is gone now: the engine shuts down exactly once.
+    OtherClients::Stop();
     engine::Shutdown();
     return exitCode;
 }

@@ -53,6 +53,7 @@ enum Id
     kBossHotKey,
     kScreenshotHotKey,
     kKeepLogin,
+    kMaxInstances,
     kCacheSize,
     kPreload,
     kFlashSockets,
@@ -88,6 +89,7 @@ const QList<Entry>& Entries()
         {QStringLiteral("Config"), QStringLiteral("BossHotKey"), QStringLiteral("120")},
         {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0")},
+        {QStringLiteral("Config"), QStringLiteral("MaxInstances"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024")},
         {QStringLiteral("Cache"), QStringLiteral("Preload"), QString()},
         {QStringLiteral("Flash"), QStringLiteral("Sockets"), QString()},
@@ -149,6 +151,11 @@ std::optional<QKeyCombination> ScreenshotHotKey()
 bool KeepLogin()
 {
     return ReadInt(kKeepLogin) == 1;
+}
+
+int MaxInstances()
+{
+    return qMax(0, ReadInt(kMaxInstances));
 }
 
 qint64 CacheBytes()

@@ -6,6 +6,7 @@
 #include "platform/skin/WindowImplBase.h"
 #include "ui/AppMessages.h"
 #include "ui/ClearCacheEntry.h"
+#include "ui/OtherClients.h"
 
 #include <QWidget>
 
@@ -35,6 +36,7 @@ void BossKey::Toggle()
         m_hidden = true;
         HideToTray();
     } else {
+        m_hidden = false;
         m_window.ShowWindow(true, true);
         RemoveTrayIcon();
     }
@@ -42,7 +44,7 @@ void BossKey::Toggle()
 
 void BossKey::HideToTray()
 {
-    AddTrayIcon(QStringLiteral("微端"), desktop::ProgramIcon());
+    AddTrayIcon(QStringLiteral("微端") + OtherClients::SlotSuffix(), desktop::ProgramIcon());
     m_window.ShowWindow(false);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/CDuiFormFullScreen.h"
 #include "ui/FullScreenMode.h"
 #include "ui/GameSound.h"
+#include "ui/OtherClients.h"
 #include "ui/RefreshKeys.h"
 #include "ui/Screenshot.h"
 
@@ -22,6 +23,8 @@
 namespace {
 // The top bar's height: the browser sits right under it.
 constexpr int kTopBarHeight = 32;
+// How often a client without the shared keys tries to take them.
+constexpr int kKeysRetryMs = 1000;
 } // namespace
 
 CDuiFormGame::CDuiFormGame(const QString& skinFile)
@@ -31,6 +34,8 @@ CDuiFormGame::CDuiFormGame(const QString& skinFile)
       m_sound(std::make_unique<GameSound>([handler = m_pHandler] { return handler->GetBrowser(); })),
       m_screenshot(std::make_unique<Screenshot>())
 {
+    m_keysRetry.setInterval(kKeysRetryMs);
+    QObject::connect(&m_keysRetry, &QTimer::timeout, [this] { TakeOverKeys(); });
 }
 
 CDuiFormGame::~CDuiFormGame()
@@ -46,6 +51,7 @@ bool CDuiFormGame::CreateFrame(QWidget* parent, const QString& gameUrl)
 
 void CDuiFormGame::InitWindow()
 {
+    OtherClients::SetGameWindow(this);
     RegisterHotKeys();
     // A movie or page that goes full screen takes the window's own full-screen mode, bar and keys
     // included; leaving it from either side leaves both.
@@ -71,9 +77,15 @@ void CDuiFormGame::InitWindow()
 void CDuiFormGame::OnFinalMessage()
 {
     // Grabs belong to the program's display connection, not to the window: they, the icon and
-    // the bar go with the window.
+    // the bar go with the window, and another client takes the shared keys over.
+    OtherClients::SetGameWindow(nullptr);
+    m_keysRetry.stop();
+    const bool heldKeys =
+        m_hotKeys && m_bossKey->HotKeyId() != 0 && m_hotKeys->IsRegistered(m_bossKey->HotKeyId());
     UnregisterHotKeys();
     m_hotKeys.reset();
+    if (heldKeys)
+        OtherClients::KeysReleased();
     m_bossKey->RemoveIcon();
     m_pHandler->SetFullScreenHandler(nullptr); // the handler may outlive this window
     m_fullScreen->CloseBar();
@@ -131,6 +143,8 @@ bool CDuiFormGame::HandleMessage(QEvent* event)
     } else if (type == QEvent::WindowActivate || type == WM_ACTIVATE) {
         if (m_bLaidOut && !IsBossHidden() && !IsFullScreen())
             ResizeBrowser();
+        if (type == QEvent::WindowActivate)
+            OtherClients::GameActivated();
     } else if (type == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && IsFullScreen())
             ExitFullScreen();
@@ -238,6 +252,49 @@ void CDuiFormGame::RegisterHotKeys()
         m_screenshotHotKeyId = desktop::GlobalHotKeys::IdForName(QStringLiteral("VantorHotKey_Screenshot"));
         m_hotKeys->Register(m_screenshotHotKeyId, *key);
     }
+    if (m_bossKey->HotKeyId() != 0 && !m_hotKeys->IsRegistered(m_bossKey->HotKeyId()))
+        m_keysRetry.start();
+}
+
+void CDuiFormGame::TakeOverKeys()
+{
+    if (!m_hotKeys || m_bossKey->HotKeyId() == 0 || m_hotKeys->IsRegistered(m_bossKey->HotKeyId())) {
+        m_keysRetry.stop();
+        return;
+    }
+    if (!m_hotKeys->Register(m_bossKey->HotKeyId(), *settings::BossHotKey()))
+        return;
+    if (m_screenshotHotKeyId != 0 && !m_hotKeys->IsRegistered(m_screenshotHotKeyId))
+        m_hotKeys->Register(m_screenshotHotKeyId, *settings::ScreenshotHotKey());
+    m_keysRetry.stop();
+}
+
+void CDuiFormGame::HideOrShowForBossKey(bool hide)
+{
+    QWidget* wnd = GetHWND();
+    if (!wnd)
+        return;
+    if (hide ? wnd->isVisible() : (!wnd->isVisible() && IsBossHidden()))
+        m_bossKey->Toggle();
+    ShowSoundState();
+}
+
+void CDuiFormGame::TakeScreenshotForKey()
+{
+    if (GetHWND() && GetHWND()->isVisible())
+        TakeScreenshot(); // a hidden game is nobody's to see
+}
+
+void CDuiFormGame::ComeToFront()
+{
+    if (IsBossHidden() && GetHWND() && !GetHWND()->isVisible())
+        m_bossKey->Toggle();
+    ShowWindow(true, true);
+    if (QWidget* wnd = GetHWND()) {
+        wnd->raise();
+        wnd->activateWindow();
+    }
+    ShowSoundState();
 }
 
 void CDuiFormGame::UnregisterHotKeys()
@@ -253,10 +310,13 @@ void CDuiFormGame::OnHotKey(int id)
 {
     if (id == m_fullScreen->HotKeyId())
         ExitFullScreen();
-    else if (id == m_bossKey->HotKeyId())
+    else if (id == m_bossKey->HotKeyId()) {
+        // The key is for every running client's game, this one's state deciding which way.
+        const bool hide = GetHWND() && GetHWND()->isVisible();
         m_bossKey->Toggle();
-    else if (id == m_screenshotHotKeyId && GetHWND() && GetHWND()->isVisible())
-        TakeScreenshot(); // a hidden game is nobody's to see
+        OtherClients::BossKeyPressed(hide);
+    } else if (id == m_screenshotHotKeyId && !OtherClients::ScreenshotTakenElsewhere())
+        TakeScreenshotForKey();
     ShowSoundState();
 }
 

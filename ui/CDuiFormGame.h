@@ -4,6 +4,7 @@
 #include "ui/SiteButtons.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,6 +40,13 @@ public:
     void HideToTray();
     // Saves what the game view shows; the path, or empty when nothing was saved.
     QString TakeScreenshot();
+
+    // What another running client's keys ask of this one (see OtherClients).
+    void HideOrShowForBossKey(bool hide);
+    void TakeScreenshotForKey();
+    // Grabs the shared keys (boss, screenshot) that another client held until now.
+    void TakeOverKeys();
+    void ComeToFront();
 
     bool HandleMessage(QEvent* event) override;
     void OnClick(TNotifyUI& msg) override;
@@ -81,5 +89,8 @@ private:
     const std::unique_ptr<GameSound> m_sound;
     const std::unique_ptr<Screenshot> m_screenshot;
     int m_screenshotHotKeyId = 0;
+    // While another client holds the shared keys, this one tries to take them now and then, in
+    // case that client was killed without a word.
+    QTimer m_keysRetry;
     SiteButtons m_siteButtons;
 };

@@ -62,10 +62,11 @@ class SavesTest(ProgramTest):
             time.sleep(0.2)
         self.assertTrue(wait_for(lambda: ("score", "2") in events(started), 10), events(started))
 
-        # A second account on the same machine: it plays fully, with storage for its run only.
+        # A second account on the same machine: it plays fully, in an account slot of its own.
         second = self.program(game_ini(), home=home)
         self.play(second)
-        self.assertEqual(second.stderr().count("in use by another running client"), 1, second.stderr())
+        self.assertNotIn("for this run only", second.stderr())
+        self.assertTrue(os.path.isdir(os.path.join(home, SAVES, "slot2")))
         for program in (second, first):
             program.proc.terminate()
             self.assertEqual(program.wait_exit(20), 0, program.stderr())

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CDuiFormGame;
+class QWidget;
+
+// The other running clients of this desktop user, each an account slot of its own. The one whose
+// game window holds the system-wide keys acts for all: its boss key hides and shows every game,
+// and its screenshot key goes to the game window that was active last. When it ends, it says so,
+// and another takes the keys over.
+namespace OtherClients {
+
+// Starts listening for the others as the client of this slot.
+void Start(int slot);
+void Stop();
+
+int Slot();
+// What the windows' titles and the tray icon's tip carry after their name: nothing in slot 1.
+QString SlotSuffix();
+
+// The windows that what the others say reaches; none when they are gone.
+void SetLoginWindow(QWidget* login);
+void SetGameWindow(CDuiFormGame* game);
+
+// The key holder's boss key: every other game hides, or shows again.
+void BossKeyPressed(bool hide);
+// This client's game window was activated: the screenshot key is now for it.
+void GameActivated();
+// The key holder's screenshot key: true when another client's game window, active last, takes it.
+bool ScreenshotTakenElsewhere();
+// This client's game window gave up the keys: another client takes them.
+void KeysReleased();
+// Brings the lowest other client's window to the front; false when none answers.
+bool BringOneToFront();
+
+} // namespace OtherClients

@@ -2,6 +2,7 @@
 
 #include "browser/EnterGameEvent.h"
 #include "browser/ErrorPage.h"
+#include "platform/desktop/ExternalBrowser.h"
 #include "platform/engine/Browser.h"
 #include "platform/engine/RequestPolicy.h"
 #include "platform/skin/WindowImplBase.h"
@@ -58,6 +59,12 @@ void SimpleHandler::OnLoadError(engine::Browser& browser, int errorCode, const Q
         return;
     const QString address = failedUrl.toString(QUrl::FullyEncoded);
     browser.LoadString(BuildErrorPage(address, errorText, errorCode, retryInMs), failedUrl);
+}
+
+void SimpleHandler::OnNewWindow(engine::Browser&, const QUrl& url)
+{
+    // Only http: and https: addresses go, encoded, never as an option of the browser command.
+    desktop::OpenInExternalBrowser(url.toString(QUrl::FullyEncoded));
 }
 
 void SimpleHandler::OnTitleChange(engine::Browser& browser, const QString& title)

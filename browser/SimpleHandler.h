@@ -25,6 +25,8 @@ public:
     void OnLoadError(engine::Browser& browser, int errorCode, const QString& errorText, const QUrl& failedUrl,
                      int retryInMs) override;
     void OnTitleChange(engine::Browser& browser, const QString& title) override;
+    // Goes to the user's browser, as the site buttons' addresses do.
+    void OnNewWindow(engine::Browser& browser, const QUrl& url) override;
     bool CanGoFullScreen() const override { return static_cast<bool>(m_onFullScreen); }
     bool OnFullScreenRequest(engine::Browser& browser, bool on) override;
 

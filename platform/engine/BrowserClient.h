@@ -26,6 +26,13 @@ public:
     virtual void OnLoadError(Browser& browser, int errorCode, const QString& errorText, const QUrl& failedUrl,
                              int retryInMs) = 0;
     virtual void OnTitleChange(Browser& browser, const QString& title) = 0;
+    // A window the page opened on the player's click (a link to "_blank", window.open, a movie's
+    // navigateToURL), at its first address. Nothing opens by default.
+    virtual void OnNewWindow(Browser& browser, const QUrl& url)
+    {
+        (void)browser;
+        (void)url;
+    }
     // Whether the browser's host window can show its page full screen at all.
     virtual bool CanGoFullScreen() const { return false; }
     // The page asks to enter (on) or leave its full screen. Return true to go along; the host

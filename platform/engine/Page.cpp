@@ -120,6 +120,8 @@ Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
     settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // Windows open only on the player's click: the engine's pop-up blocker refuses the rest.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // Addresses of schemes the engine doesn't know (mailto:, desktop programs') are never handed
     // to the desktop; the navigation just doesn't happen.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
@@ -295,10 +297,46 @@ bool Page::MayNavigate(const QUrl& url, NavigationType type, bool isMainFrame)
     return MayRequest(requester, origin, url);
 }
 
+namespace {
+
+// The page of a window that a page opened: it takes the window's first navigation, hands its address
+// on and goes. The opener never sees a document of it.
+class NewWindowCatcher final : public QWebEnginePage
+{
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> opened)
+        : QWebEnginePage(profile, parent), m_opened(std::move(opened))
+    {
+        // A window that never navigates goes too.
+        QTimer::singleShot(kNewWindowLifeMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && m_opened) {
+            std::exchange(m_opened, {})(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kNewWindowLifeMs = 10'000;
+    std::function<void(const QUrl&)> m_opened;
+};
+
+} // namespace
+
 QWebEnginePage* Page::createWindow(WebWindowType)
 {
-    // Pop-ups are never opened: the game and the login page each live in their one window.
-    return nullptr;
+    // The game and the login page each live in their one window. The engine asks for a new one only
+    // on the player's click (pages may not open windows by themselves), and it goes to the client,
+    // within the same bound as dialogs, so a click handler's storm opens one.
+    if (!MayShowDialog(QUrl(QStringLiteral("vantor:new-window"))))
+        return nullptr;
+    return new NewWindowCatcher(profile(), this,
+                                [this](const QUrl& url) { m_client.OnNewWindow(m_browser, url); });
 }
 
 QWidget* Page::DialogParent() const

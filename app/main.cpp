@@ -3,14 +3,17 @@
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Problems.h"
 #include "platform/skin/PaintManager.h"
 #include "platform/storage/AccountSlot.h"
 #include "platform/storage/Folders.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
 #include "ui/OtherClients.h"
+#include "ui/ProblemReport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QNetworkProxy>
 #include <QWidget>
 
@@ -38,6 +41,19 @@ int ClearCache()
     return 0;
 }
 
+// A problem report of this installation, where no game runs in this process.
+int WriteReport()
+{
+    QString error;
+    const QString path = ProblemReport::WriteNow(&error);
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "vantor: no problem report written: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("Vantor: problem report written to %s\n", qPrintable(path));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +68,8 @@ int main(int argc, char** argv)
         return helperExitCode;
 
     QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--report") == 0)
+        return WriteReport();
 
     // Each running client is an account slot of its own; an operator may allow fewer.
     const int maxInstances = settings::MaxInstances();
@@ -64,6 +82,9 @@ int main(int argc, char** argv)
         return 0;
     }
     OtherClients::Start(slot.Number());
+    // The pages' and the emulator's warnings and errors, as they come, for an operator who asks.
+    if (settings::LogProblems() && QDir().mkpath(slot.CacheFolder()))
+        engine::LogProblemsTo(slot.CacheFolder() + QStringLiteral("/vantor.log"));
     if (slot.Number() > 1)
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor 微端") +
                                                    OtherClients::SlotSuffix());

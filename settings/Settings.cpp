@@ -54,6 +54,7 @@ enum Id
     kScreenshotHotKey,
     kKeepLogin,
     kMaxInstances,
+    kLog,
     kCacheSize,
     kPreload,
     kFlashSockets,
@@ -90,6 +91,7 @@ const QList<Entry>& Entries()
         {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("MaxInstances"), QStringLiteral("0")},
+        {QStringLiteral("Config"), QStringLiteral("Log"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024")},
         {QStringLiteral("Cache"), QStringLiteral("Preload"), QString()},
         {QStringLiteral("Flash"), QStringLiteral("Sockets"), QString()},
@@ -151,6 +153,11 @@ std::optional<QKeyCombination> ScreenshotHotKey()
 bool KeepLogin()
 {
     return ReadInt(kKeepLogin) == 1;
+}
+
+bool LogProblems()
+{
+    return ReadInt(kLog) == 1;
 }
 
 int MaxInstances()

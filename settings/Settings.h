@@ -58,6 +58,8 @@ std::optional<QKeyCombination> BossHotKey();
 std::optional<QKeyCombination> ScreenshotHotKey();
 // Whether the platform's cookies are kept between runs (Config/KeepLogin=1).
 bool KeepLogin();
+// Whether the pages' and the emulator's warnings and errors go into a log (Config/Log=1).
+bool LogProblems();
 // How many clients may run at once (Config/MaxInstances); 0 for no limit.
 int MaxInstances();
 // The bound of the game's files on disk in bytes (Config/CacheSize, in MB); 0 keeps them in memory.

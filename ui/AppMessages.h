@@ -29,3 +29,6 @@ public:
 
 // The activation message that a window posts to itself to run its layout once more later.
 inline const QEvent::Type WM_ACTIVATE = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// The tray menu's "问题反馈": the game window writes a problem report.
+inline const QEvent::Type WM_PROBLEM_REPORT = static_cast<QEvent::Type>(QEvent::registerEventType());

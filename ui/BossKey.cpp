@@ -55,9 +55,16 @@ bool BossKey::AddTrayIcon(const QString& tip, const QIcon& icon)
         m_tray = std::make_unique<desktop::TrayIcon>(
             [this](int mouseMessage) { PostMessage(m_window.GetHWND(), new TrayIconEvent(mouseMessage)); });
         ClearCacheEntry::AddTo(*m_tray);
+        m_tray->AddMenuEntry(QStringLiteral("问题反馈"),
+                             [this] { PostMessage(m_window.GetHWND(), new QEvent(WM_PROBLEM_REPORT)); });
     }
     m_trayIcon = m_tray->Add(tip, icon);
     return m_trayIcon;
+}
+
+bool BossKey::ShowTrayMessage(const QString& title, const QString& text)
+{
+    return m_trayIcon && m_tray && m_tray->ShowMessage(title, text);
 }
 
 bool BossKey::RemoveTrayIcon()

@@ -39,6 +39,8 @@ public:
     void HideToTray();
     bool AddTrayIcon(const QString& tip, const QIcon& icon);
     bool RemoveTrayIcon();
+    // A message from the icon while it is shown.
+    bool ShowTrayMessage(const QString& title, const QString& text);
     // A mouse message of the icon, as desktop::TrayIcon reports it.
     void OnTrayIcon(int mouseMessage);
 

@@ -11,6 +11,7 @@
 #include "ui/FullScreenMode.h"
 #include "ui/GameSound.h"
 #include "ui/OtherClients.h"
+#include "ui/ProblemReport.h"
 #include "ui/RefreshKeys.h"
 #include "ui/Screenshot.h"
 
@@ -158,6 +159,8 @@ bool CDuiFormGame::HandleMessage(QEvent* event)
     } else if (type == WM_TRAY_ICON) {
         m_bossKey->OnTrayIcon(static_cast<TrayIconEvent*>(event)->mouseMessage);
         ShowSoundState();
+    } else if (type == WM_PROBLEM_REPORT) {
+        WriteProblemReport();
     } else if (type == WM_TOGGLE_MUTE) {
         ToggleMute();
     } else if (type == WM_EXIT_FULL_SCREEN) {
@@ -267,6 +270,18 @@ void CDuiFormGame::TakeOverKeys()
     if (m_screenshotHotKeyId != 0 && !m_hotKeys->IsRegistered(m_screenshotHotKeyId))
         m_hotKeys->Register(m_screenshotHotKeyId, *settings::ScreenshotHotKey());
     m_keysRetry.stop();
+}
+
+void CDuiFormGame::WriteProblemReport()
+{
+    QPointer<QWidget> host = GetHWND();
+    ProblemReport::Write(m_pHandler->GetBrowser(), [this, host](const QString& path, const QString& error) {
+        if (!host)
+            return; // the window went meanwhile; the report is written all the same
+        m_bossKey->ShowTrayMessage(QStringLiteral("问题反馈"),
+                                   path.isEmpty() ? QStringLiteral("问题反馈没有保存：") + error
+                                                  : QStringLiteral("问题反馈已保存：") + path);
+    });
 }
 
 void CDuiFormGame::HideOrShowForBossKey(bool hide)

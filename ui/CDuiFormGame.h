@@ -47,6 +47,8 @@ public:
     // Grabs the shared keys (boss, screenshot) that another client held until now.
     void TakeOverKeys();
     void ComeToFront();
+    // Writes a problem report of this game, and says where in a message from the tray icon.
+    void WriteProblemReport();
 
     bool HandleMessage(QEvent* event) override;
     void OnClick(TNotifyUI& msg) override;

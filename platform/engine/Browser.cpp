@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -181,6 +182,15 @@ bool CreateBrowser(QWidget* parent, const QRect& rect, std::shared_ptr<BrowserCl
         browser->m_client->OnAfterCreated(*browser);
     });
     return true;
+}
+
+void Browser::Inspect(const QString& script, std::function<void(const QVariant&)> done)
+{
+    if (!m_page) {
+        done({});
+        return;
+    }
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, std::move(done));
 }
 
 } // namespace engine

@@ -55,6 +55,11 @@ public:
     // Tells the page that it is no longer full screen (its host window left it).
     void ExitFullScreen();
 
+    // Runs a script of the program's own in the page's world (where the emulator's players keep
+    // what they know of their movies) and hands its result on, which the page may have shaped:
+    // for reports, never for decisions. An invalid QVariant when there is no page.
+    void Inspect(const QString& script, std::function<void(const QVariant&)> done);
+
     // Lets go of the page's renderer and memory, and of the view with its pixels, while the view is
     // hidden; the next LoadURL brings both back in the same place. Does nothing while the view is
     // shown. whenDiscarded runs once the view is gone, so that its window can let go of its own.

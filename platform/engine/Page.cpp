@@ -2,6 +2,7 @@
 
 #include "platform/engine/BrowserClient.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Problems.h"
 #include "platform/engine/RequestPolicy.h"
 
 #include <QAuthenticator>
@@ -23,6 +24,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -363,6 +366,22 @@ bool Page::MayShowDialog(const QUrl& securityOrigin)
     return true;
 }
 
+void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                    int lineNumber, const QString& sourceID)
+{
+    if (level == InfoMessageLevel)
+        return;
+    // The emulator styles its lines ("%cWARN%c …"): the report gets the words.
+    QString text = message;
+    text.remove(QStringLiteral("%c"));
+    NoteProblem(QStringLiteral("%1 %2 (%3:%4)")
+                    .arg(level == ErrorMessageLevel ? QStringLiteral("error") : QStringLiteral("warning"),
+                         text.simplified(), WithoutQuery(QUrl(sourceID)))
+                    .arg(lineNumber));
+    if (level == ErrorMessageLevel)
+        std::fprintf(stderr, "js: %s\n", qPrintable(text.left(1000)));
+}
+
 void Page::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
     if (!MayShowDialog(securityOrigin))
@@ -425,6 +444,7 @@ void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info)
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
         (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain && info.errorCode() > 0))
         return;
+    NoteProblem(QStringLiteral("load failed: %1 (%2)").arg(WithoutQuery(info.url()), info.errorString()));
     m_client.OnLoadError(m_browser, info.errorCode(), info.errorString(), info.url(), ScheduleRetry(info));
 }
 

@@ -18,7 +18,8 @@
         favorFlash: false,
         warnOnUnsupportedContent: false,
         showSwfDownload: false,
-        logLevel: "error",
+        // Its warnings (what it can't do yet) reach the problem report and the log.
+        logLevel: "warn",
         // Device-font text (Chinese interfaces among it) is drawn with the system's fonts.
         deviceFontRenderer: "canvas",
         // http: game servers keep working from https: pages, as with the plug-in.
@@ -123,6 +124,9 @@
         var url = typeof input === "string" ? input : (input && input.url) || String(input);
         if (url.indexOf(base) !== 0) {
             return realFetch.apply(this, arguments).then(function (response) {
+                // A movie that doesn't come is said where the problem report finds it.
+                if (!response.ok && isMovie(url, response))
+                    console.warn("a movie failed to load: " + url.split(/[?#]/)[0] + " (HTTP " + response.status + ")");
                 if (!response.ok || !isMovie(url, response)) return response;
                 return response.arrayBuffer().then(withSystemFonts).then(function (bytes) {
                     var moved = new Response(bytes, { status: response.status, statusText: response.statusText,

@@ -146,7 +146,7 @@ class CacheTest(ProgramTest):
         click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
         menu = wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
         self.assertTrue(menu, "no menu")
-        click(menu.x + menu.w // 2, menu.y + menu.h // 2)  # its one entry, 清除缓存
+        click(menu.x + menu.w // 2, menu.y + menu.h // 4)  # its first entry, 清除缓存
         self.assertTrue(wait_for(lambda: folder_bytes(os.path.join(home, CACHE)) < 1024 * 1024, 20),
                         folder_bytes(os.path.join(home, CACHE)))
         key("F9")

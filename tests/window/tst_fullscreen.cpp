@@ -145,9 +145,10 @@ private Q_SLOTS:
         Click(centre, 3);
         QTRY_VERIFY(Popup<QMenu>());
         QMenu* menu = Popup<QMenu>();
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QAction* clear = menu->actions().constFirst();
         QCOMPARE(clear->text(), QStringLiteral("清除缓存"));
+        QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("问题反馈"));
         Click(menu->mapToGlobal(menu->actionGeometry(clear).center()));
         QTRY_VERIFY(!Popup<QMenu>());
         QTRY_VERIFY(Popup<QWidget>("QBalloonTip"));

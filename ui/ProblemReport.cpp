@@ -1,0 +1,210 @@
+#include "ui/ProblemReport.h"
+
+#include "platform/engine/Browser.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Problems.h"
+#include "settings/Settings.h"
+#include "ui/OtherClients.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVariant>
+
+namespace ProblemReport {
+namespace {
+
+// What the game's page can tell of its movies and of WebGL. The emulator's players know each
+// movie's SWF version; the browser's timing entries know its size.
+constexpr char kPageScript[] = R"JS((function () {
+  var out = { webgl: false, renderer: "", movies: [] };
+  try {
+    var gl = document.createElement("canvas").getContext("webgl");
+    if (gl) {
+      out.webgl = true;
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      out.renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    }
+  } catch (e) {}
+  try {
+    document.querySelectorAll("ruffle-object, ruffle-embed, object, embed").forEach(function (m) {
+      var src = m.getAttribute("src") || m.getAttribute("data") || "";
+      var meta = null;
+      try { meta = m.metadata; } catch (e) {}
+      var entry = performance.getEntriesByName(new URL(src, location.href).href)[0];
+      out.movies.push({ element: m.tagName.toLowerCase(), src: String(src).slice(0, 500),
+                        swfVersion: meta ? meta.swfVersion : null,
+                        bytes: entry ? entry.encodedBodySize || entry.transferSize || 0 : null });
+    });
+  } catch (e) {}
+  return JSON.stringify(out);
+})())JS";
+
+QString Distribution()
+{
+    QFile file(QStringLiteral("/etc/os-release"));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("PRETTY_NAME="))
+                return QString::fromUtf8(line.mid(12)).remove(u'"');
+    return QStringLiteral("unknown");
+}
+
+QString RuffleVersion()
+{
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/package.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("not found");
+    return QJsonDocument::fromJson(file.read(64 * 1024)).object().value(QStringLiteral("version")).toString();
+}
+
+// A setting as the report shows it: addresses without their query, the proxy without its user.
+QString Shown(const settings::Entry& entry)
+{
+    const QString value = ReadIniString(entry.section, entry.key, entry.defaultValue);
+    const QUrl url(value, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+        return engine::WithoutQuery(url);
+    if (entry.key == u"Proxy" && !value.isEmpty())
+        return QStringLiteral("(set)");
+    return value;
+}
+
+QString Memory()
+{
+    // The program's processes: itself and the engine's helpers, by their proportional share.
+    QString text;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> rest = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (pid.toLongLong() != self && (rest.size() < 2 || rest[1].toLongLong() != self))
+            continue;
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        qint64 pss = 0;
+        if (rollup.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : rollup.readAll().split('\n'))
+                if (line.startsWith("Pss:"))
+                    pss = line.mid(4).trimmed().split(' ').first().toLongLong();
+        QString kind = QStringLiteral("main");
+        if (cmdline.open(QIODevice::ReadOnly))
+            for (const QByteArray& arg : cmdline.readAll().split('\0'))
+                if (arg.startsWith("--type="))
+                    kind = QString::fromLatin1(arg.mid(7));
+        text += QStringLiteral("  %1 %2: %3 MB\n").arg(pid, kind).arg(pss / 1024.0, 0, 'f', 1);
+    }
+    return text;
+}
+
+QString Text(const QString& gameAddress, const QJsonObject& page)
+{
+    QString text;
+    const auto line = [&text](const QString& name, const QString& value) {
+        text += name + u": " + value + u'\n';
+    };
+    text += QStringLiteral("Vantor 问题反馈 (problem report), written %1\n\n")
+                .arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+    text += QStringLiteral("[Versions]\n");
+    line(QStringLiteral("Program"), QStringLiteral("Vantor " VANTOR_VERSION));
+    line(QStringLiteral("Engine"), engine::VersionText().replace(u'\n', QStringLiteral("; ")));
+    line(QStringLiteral("Ruffle"), RuffleVersion());
+    line(QStringLiteral("Distribution"), Distribution());
+    text += QStringLiteral("\n[Machine]\n");
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        line(QStringLiteral("Screen"), QStringLiteral("%1x%2 at scale %3")
+                                           .arg(screen->geometry().width())
+                                           .arg(screen->geometry().height())
+                                           .arg(screen->devicePixelRatio()));
+    line(QStringLiteral("Display"), QGuiApplication::platformName());
+    line(QStringLiteral("WebGL"), page.isEmpty() ? QStringLiteral("unknown (no game page)")
+                                  : page.value(QStringLiteral("webgl")).toBool()
+                                      ? QStringLiteral("runs")
+                                      : QStringLiteral("doesn't run"));
+    line(QStringLiteral("GL renderer"), page.value(QStringLiteral("renderer")).toString());
+    text += QStringLiteral("\n[Settings in effect]\n");
+    for (const settings::Entry& entry : settings::Entries())
+        line(entry.section + u'/' + entry.key, Shown(entry));
+    line(QStringLiteral("Account slot"), QString::number(OtherClients::Slot()));
+    text += QStringLiteral("\n[Game]\n");
+    line(QStringLiteral("Address"), gameAddress.isEmpty() ? QStringLiteral("(no game runs)") : gameAddress);
+    for (const QJsonValue& movie : page.value(QStringLiteral("movies")).toArray()) {
+        const QJsonObject m = movie.toObject();
+        line(QStringLiteral("Movie"),
+             QStringLiteral("%1 <%2> SWF version %3, %4 bytes")
+                 .arg(engine::WithoutQuery(QUrl(m.value(QStringLiteral("src")).toString())),
+                      m.value(QStringLiteral("element")).toString(),
+                      m.value(QStringLiteral("swfVersion")).toVariant().toString(),
+                      m.value(QStringLiteral("bytes")).toVariant().toString()));
+    }
+    text += QStringLiteral("\n[Problems of this run, last %1 at most]\n").arg(engine::kKeptProblems);
+    for (const QString& problem : engine::RecentProblems())
+        text += problem + u'\n';
+    text += QStringLiteral("\n[Memory, proportional set size]\n") + Memory();
+    return text;
+}
+
+QString Save(const QString& text, QString* error)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("无法创建 %1").arg(folder);
+        return {};
+    }
+    const QString stem = folder + QStringLiteral("/Vantor 问题反馈 ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString path =
+            stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".txt");
+        QFile file(path);
+        // NewOnly: never over another file, even one made in the same instant.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        if (file.write(text.toUtf8()) < 0 || !file.flush()) {
+            file.remove();
+            *error = QStringLiteral("无法写入 %1").arg(path);
+            return {};
+        }
+        return path;
+    }
+    *error = QStringLiteral("无法写入 %1").arg(folder);
+    return {};
+}
+
+} // namespace
+
+void Write(std::shared_ptr<engine::Browser> game, std::function<void(const QString&, const QString&)> done)
+{
+    if (!game) {
+        QString error;
+        const QString path = Save(Text({}, {}), &error);
+        done(path, error);
+        return;
+    }
+    const QString address = engine::WithoutQuery(game->GetURL());
+    game->Inspect(QString::fromLatin1(kPageScript),
+                  [address, done = std::move(done)](const QVariant& result) {
+                      QString error;
+                      const QJsonObject page = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+                      const QString path = Save(Text(address, page), &error);
+                      done(path, error);
+                  });
+}
+
+QString WriteNow(QString* error)
+{
+    return Save(Text({}, {}), error);
+}
+
+} // namespace ProblemReport

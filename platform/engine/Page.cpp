@@ -123,6 +123,10 @@ Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
     settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // The windows show the program's icon, never a page's: no page's icon is asked for, so a failed
+    // page's retry is one request, not two.
+    settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings()->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     // Windows open only on the player's click: the engine's pop-up blocker refuses the rest.
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // Addresses of schemes the engine doesn't know (mailto:, desktop programs') are never handed

@@ -51,8 +51,7 @@ private:
             return;
         const QByteArray request = head.left(end);
         m_heads.remove(socket);
-        if (!request.startsWith("GET /favicon.ico "))
-            requests.append({request, m_clock.elapsed()});
+        requests.append({request, m_clock.elapsed()}); // a page's icon among them: the client asks for none
         if (status == 0) {
             socket->abort();
             return;

@@ -265,10 +265,13 @@ void CDuiFormGame::TakeOverKeys()
         m_keysRetry.stop();
         return;
     }
-    if (!m_hotKeys->Register(m_bossKey->HotKeyId(), *settings::BossHotKey()))
+    // The settings are read again: an edit since the window opened holds.
+    const auto bossKey = settings::BossHotKey();
+    if (!bossKey || !m_hotKeys->Register(m_bossKey->HotKeyId(), *bossKey))
         return;
-    if (m_screenshotHotKeyId != 0 && !m_hotKeys->IsRegistered(m_screenshotHotKeyId))
-        m_hotKeys->Register(m_screenshotHotKeyId, *settings::ScreenshotHotKey());
+    const auto screenshotKey = settings::ScreenshotHotKey();
+    if (m_screenshotHotKeyId != 0 && screenshotKey && !m_hotKeys->IsRegistered(m_screenshotHotKeyId))
+        m_hotKeys->Register(m_screenshotHotKeyId, *screenshotKey);
     m_keysRetry.stop();
 }
 

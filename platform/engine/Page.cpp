@@ -13,6 +13,7 @@
 #include <QNetworkInformation>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineFileSystemAccessRequest>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -37,6 +38,7 @@ constexpr qint64 kCrashReloadWindowMs = 30'000;
 // An origin that opens more dialogs than this within the window gets no more in this browser:
 // each dialog holds its window, so a loop of them would hold the player.
 constexpr int kDialogsPerWindow = 3;
+constexpr int kWindowsPerWindow = 5;
 constexpr qint64 kDialogWindowMs = 10'000;
 // A page's text in a dialog is cut here; the dialog is for a short message, not a document.
 constexpr int kDialogTextLimit = 2000;
@@ -338,9 +340,9 @@ private:
 QWebEnginePage* Page::createWindow(WebWindowType)
 {
     // The game and the login page each live in their one window. The engine asks for a new one only
-    // on the player's click (pages may not open windows by themselves), and it goes to the client,
-    // within the same bound as dialogs, so a click handler's storm opens one.
-    if (!MayShowDialog(QUrl(QStringLiteral("vantor:new-window"))))
+    // on the player's click (pages may not open windows by themselves; a click opens one), and it
+    // goes to the client.
+    if (!MayOpenWindow())
         return nullptr;
     return new NewWindowCatcher(profile(), this,
                                 [this](const QUrl& url) { m_client.OnNewWindow(m_browser, url); });
@@ -351,6 +353,21 @@ QWidget* Page::DialogParent() const
     QWebEngineView* view = QWebEngineView::forPage(this);
     // A page whose window the player can't see can't ask the player anything.
     return view && view->isVisible() ? view->window() : nullptr;
+}
+
+bool Page::MayOpenWindow()
+{
+    // A page whose window the player can't see opens nothing; one that does gets a few windows in a
+    // short time, never a stream. Unlike dialogs it is never silenced for good: the player's next
+    // clicks on "充值" still count.
+    if (!DialogParent())
+        return false;
+    const qint64 now = m_clock.elapsed();
+    m_windowTimes.removeIf([now](qint64 t) { return now - t > kDialogWindowMs; });
+    if (m_windowTimes.size() >= kWindowsPerWindow)
+        return false;
+    m_windowTimes.append(now);
+    return true;
 }
 
 bool Page::MayShowDialog(const QUrl& securityOrigin)
@@ -373,11 +390,20 @@ bool Page::MayShowDialog(const QUrl& securityOrigin)
 void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                     int lineNumber, const QString& sourceID)
 {
-    if (level == InfoMessageLevel)
-        return;
-    // The emulator styles its lines ("%cWARN%c …"): the report gets the words.
+    // The emulator logs every level as console.log, its level styled in front ("%cWARN%c …").
+    if (level == InfoMessageLevel) {
+        if (message.startsWith(QStringLiteral("%cWARN")))
+            level = WarningMessageLevel;
+        else if (message.startsWith(QStringLiteral("%cERROR")))
+            level = ErrorMessageLevel;
+        else
+            return;
+    }
     QString text = message;
     text.remove(QStringLiteral("%c"));
+    // Its styles follow the words.
+    static const QRegularExpression styles(QStringLiteral(" color: [^;]*; background: #444 .*$"));
+    text.remove(styles);
     NoteProblem(QStringLiteral("%1 %2 (%3:%4)")
                     .arg(level == ErrorMessageLevel ? QStringLiteral("error") : QStringLiteral("warning"),
                          text.simplified(), WithoutQuery(QUrl(sourceID)))

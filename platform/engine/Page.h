@@ -57,6 +57,7 @@ private:
     bool MayNavigate(const QUrl& url, NavigationType type, bool isMainFrame);
     // Whether a dialog of this origin may show now; counts it when it may.
     bool MayShowDialog(const QUrl& securityOrigin);
+    bool MayOpenWindow();
     QWidget* DialogParent() const;
     void OnLoadingChanged(const class QWebEngineLoadingInfo& info);
     void OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
@@ -83,6 +84,7 @@ private:
     QString m_lastTitle;
     QElapsedTimer m_sinceCrashReload;
     QHash<QString, QList<qint64>> m_dialogTimes; // per origin: when its last dialogs showed
+    QList<qint64> m_windowTimes;                 // when the page last opened windows
     QSet<QString> m_silencedOrigins;             // origins that get no more dialogs
     QElapsedTimer m_clock;
 };

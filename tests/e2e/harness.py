@@ -370,6 +370,15 @@ class Fcitx5(InputMethod):
         return dict(super().program_env(), QT_IM_MODULE="fcitx")
 
 
+def mount_tiny_disk(test, folder):
+    """Makes folder a file system of 1 MB (a disk about full), for the test's run; skips the test
+    where that can't be done."""
+    os.makedirs(folder)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder]).returncode != 0:
+        test.skipTest("no tmpfs mount here (needs root)")
+    test.addCleanup(subprocess.run, ["umount", "-l", folder])
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

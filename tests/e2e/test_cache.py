@@ -5,13 +5,12 @@ test's own, throttled where a test needs time to act in the middle of a download
 import os
 import shutil
 import signal
-import subprocess
 import tempfile
 import time
 import unittest
 
 from harness import (CACHE, GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, color_fraction,
-                     demo_ini, files_under, geometry, key, page_loaded_since, run, screenshot, skin_rect, wait_for)
+                     demo_ini, files_under, geometry, key, mount_tiny_disk, page_loaded_since, run, screenshot, skin_rect, wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
 BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
@@ -246,11 +245,7 @@ class CacheTest(ProgramTest):
                 f.write("not a folder")
 
         def a_full_disk(home):
-            folder = os.path.join(home, CACHE)
-            os.makedirs(folder)
-            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder]).returncode != 0:
-                self.skipTest("no tmpfs mount here (needs root)")
-            self.addCleanup(subprocess.run, ["umount", "-l", folder])
+            mount_tiny_disk(self, os.path.join(home, CACHE))
 
         for name, make in (("a file", a_file), ("a full disk", a_full_disk)):
             with self.subTest(name):

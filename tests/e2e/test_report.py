@@ -4,7 +4,6 @@ import glob
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 from harness import DEMO, GAME_SIZE, ProgramTest, click, demo_ini, key, run, wait_for
@@ -50,7 +49,8 @@ class ReportTest(ProgramTest):
         program.start()
         self.assertIsNotNone(program.wait_window(GAME_SIZE), program.stderr())
         log = os.path.join(home, ".cache", "vantor", "vantor.log")
-        self.assertTrue(wait_for(lambda: os.path.exists(log) and "missing.swf" in open(log).read(), 30),
+        logged = lambda: open(log, encoding="utf-8").read() if os.path.exists(log) else ""
+        self.assertTrue(wait_for(lambda: "missing.swf" in logged() and "allowDomain" in logged(), 30),
                         program.stderr())
 
         key("F9")  # the boss key puts the icon in the notification area; its menu has the entry
@@ -64,7 +64,7 @@ class ReportTest(ProgramTest):
         self.assertTrue(wait_for(lambda: reports(home), 20), program.stderr())
         text = open(reports(home)[0], encoding="utf-8").read()
         for part in ("/extra/troubled.html", "signal.swf", "SWF version", "missing.swf", "the page warns",
-                     "WebGL: runs", "Account slot: 1"):
+                     "Encountered stub: AVM2 flash.system.Security.allowDomain()", "WebGL: runs", "Account slot: 1"):
             self.assertIn(part, text)
         self.assertNoSecrets(text)
         self.assertNoSecrets(open(log, encoding="utf-8").read())

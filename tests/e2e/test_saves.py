@@ -3,13 +3,12 @@ platform's login only when told to; and what it does when that folder can't be u
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
 import urllib.request
 
-from harness import DEMO, LOGIN_SIZE, SAVES, ProgramTest, click, key, wait_for
+from harness import DEMO, LOGIN_SIZE, SAVES, ProgramTest, click, key, mount_tiny_disk, wait_for
 from test_flashgame import events, game_ini
 
 
@@ -82,10 +81,7 @@ class SavesTest(ProgramTest):
                 f.write("not a folder")
 
         def a_full_disk(folder):
-            os.makedirs(folder)
-            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder]).returncode != 0:
-                self.skipTest("no tmpfs mount here (needs root)")
-            self.addCleanup(subprocess.run, ["umount", "-l", folder])
+            mount_tiny_disk(self, folder)
 
         for name, make in (("a file", a_file), ("a full disk", a_full_disk)):
             with self.subTest(name):

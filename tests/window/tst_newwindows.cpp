@@ -1,6 +1,6 @@
-// Windows that a game page opens, with real clicks through XTest: each one the player clicked for
-// goes to the user's browser once, with its address; what no click asked for, other schemes and a
-// click's storm open nothing; the game keeps its window and its focus.
+// Windows that a game page or its movie opens, with real clicks through XTest: each one the player
+// clicked for goes to the user's browser once, with its address; what no click asked for, other
+// schemes and a click's storm open nothing; the game keeps its window and its focus.
 #include "WindowTest.h"
 #include "ui/CDuiFormGame.h"
 
@@ -58,6 +58,8 @@ private Q_SLOTS:
         QCOMPARE(Recorded(), QStringList());
 
         const QList<QPair<QString, QStringList>> clicks{
+            // The emulator opens it by submitting a form to the new window.
+            {"movie", {"http://site.test/pay?from=movie&x=1"}},
             {"link", {"http://site.test/forum?from=link"}},
             {"open", {"http://site.test/share?from=open"}},
             {"storm", {"http://site.test/storm?n=0"}},

@@ -60,6 +60,7 @@ private Q_SLOTS:
         const QList<QPair<QString, QStringList>> clicks{
             // The emulator opens it by submitting a form to the new window.
             {"movie", {"http://site.test/pay?from=movie&x=1"}},
+            {"qq", {"http://site.test/qqlogin?back=opener"}},
             {"link", {"http://site.test/forum?from=link"}},
             {"open", {"http://site.test/share?from=open"}},
             {"storm", {"http://site.test/storm?n=0"}},
@@ -74,6 +75,9 @@ private Q_SLOTS:
             QTest::qWait(500); // nothing more comes of the click
             QCOMPARE(Recorded(), expected);
         }
+        // The login window that wanted its opener is in the player's browser: the page sees it
+        // close, and can offer its own login again.
+        QTRY_COMPARE(wt::RunJs(view, QStringLiteral("__qq")).toString(), "closed");
         // The game stays in its window, with the focus.
         QCOMPARE(game.GetHWND()->isActiveWindow(), true);
         QVERIFY(wt::RunJs(view, QStringLiteral("location.pathname")).toString().endsWith(u"newwindows.html"));

@@ -85,7 +85,8 @@ private Q_SLOTS:
         // Each way a page of the plug-in's time found its movie to call it.
         for (const char* tag : {"object", "embed"}) {
             for (const char* attr : {"id", "name"}) {
-                for (const char* via : {"document", "window", "index", "embeds"}) {
+                // document["game"] is document.game, and window[0] is window.frames[0]: one row each.
+                for (const char* via : {"document", "window", "embeds"}) {
                     if (QByteArray(via) == "embeds" && QByteArray(tag) == "object")
                         continue;
                     QTest::addRow("<%s %s> found by %s", tag, attr, via)
@@ -97,7 +98,7 @@ private Q_SLOTS:
         }
         QTest::newRow("the authoring tool's template, thisMovie()") << "ide-template.html" << false;
         QTest::newRow("PercentLoaded() polled from the load event") << "percent.html" << false;
-        for (const char* via : {"contentDocument", "frames", "index"})
+        for (const char* via : {"contentDocument", "frames"})
             QTest::addRow("movie written into a frame reached by %s", via)
                 << QString::fromLatin1("frame-written.html?via=%1").arg(QLatin1String(via)) << false;
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,19 +79,35 @@ QString Shown(const settings::Entry& entry)
     return value;
 }
 
-QString Memory()
+// The parent of each process of this machine that can be read.
+QHash<qint64, qint64> Parents()
 {
-    // The program's processes: itself and the engine's helpers, by their proportional share.
-    QString text;
-    const qint64 self = QCoreApplication::applicationPid();
+    QHash<qint64, qint64> parents;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
+        // "pid (name) state ppid …": the name may hold anything but the last ")".
         const QByteArray fields = stat.readAll();
         const QList<QByteArray> rest = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-        if (pid.toLongLong() != self && (rest.size() < 2 || rest[1].toLongLong() != self))
-            continue;
+        if (rest.size() >= 2)
+            parents.insert(pid.toLongLong(), rest[1].toLongLong());
+    }
+    return parents;
+}
+
+QString Memory()
+{
+    // The program's processes: itself and every helper below it (the renderers are the zygotes'
+    // children), by their proportional share.
+    const QHash<qint64, qint64> parents = Parents();
+    QList<qint64> ours{QCoreApplication::applicationPid()};
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == ours[i])
+                ours.append(it.key());
+    QString text;
+    for (const qint64 pid : ours) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         qint64 pss = 0;
@@ -103,7 +120,7 @@ QString Memory()
             for (const QByteArray& arg : cmdline.readAll().split('\0'))
                 if (arg.startsWith("--type="))
                     kind = QString::fromLatin1(arg.mid(7));
-        text += QStringLiteral("  %1 %2: %3 MB\n").arg(pid, kind).arg(pss / 1024.0, 0, 'f', 1);
+        text += QStringLiteral("  %1 %2: %3 MB\n").arg(pid).arg(kind).arg(pss / 1024.0, 0, 'f', 1);
     }
     return text;
 }

@@ -38,8 +38,9 @@ constexpr qint64 kCrashReloadWindowMs = 30'000;
 // An origin that opens more dialogs than this within the window gets no more in this browser:
 // each dialog holds its window, so a loop of them would hold the player.
 constexpr int kDialogsPerWindow = 3;
-constexpr int kWindowsPerWindow = 5;
 constexpr qint64 kDialogWindowMs = 10'000;
+// New windows a page may open within that time; more are refused until it has passed.
+constexpr int kWindowsPerWindow = 5;
 // A page's text in a dialog is cut here; the dialog is for a short message, not a document.
 constexpr int kDialogTextLimit = 2000;
 
@@ -73,10 +74,6 @@ bool IsLeavePageQuestion(const QString& msg)
                       "QWebEnginePage",
                       "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
-
-} // namespace
-
-namespace {
 
 // How many pages are loading now, for the one who waits for them.
 int g_pagesLoading = 0;

@@ -3,9 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/storage/Folders.h"
 
-#include <QDir>
 #include <QLockFile>
-#include <QStorageInfo>
 #include <QWebEngineProfile>
 
 #include <climits>
@@ -64,10 +62,8 @@ StoredProfile CreateProfile(const Settings& settings)
     if (!storageFolder.isEmpty()) {
         auto* lock = new QLockFile(storageFolder + QStringLiteral("/vantor.lock"));
         lock->setStaleLockTime(0); // a lock is stale only when its process is gone
-        if (!QDir().mkpath(storageFolder)) {
-            SayForThisRunOnly(storageFolder, "can't be made");
-        } else if (QStorageInfo(storageFolder).bytesAvailable() < kMinFreeBytes) {
-            SayForThisRunOnly(storageFolder, "has no room left");
+        if (const QString why = storage::WhyUnusable(storageFolder, kMinFreeBytes); !why.isEmpty()) {
+            SayForThisRunOnly(storageFolder, qPrintable(why));
         } else if (lock->tryLock(0)) {
             stored.lock = lock;
         } else if (lock->error() == QLockFile::LockFailedError) {

@@ -64,7 +64,8 @@ class ReportTest(ProgramTest):
         self.assertTrue(wait_for(lambda: reports(home), 20), program.stderr())
         text = open(reports(home)[0], encoding="utf-8").read()
         for part in ("/extra/troubled.html", "signal.swf", "SWF version", "missing.swf", "the page warns",
-                     "Encountered stub: AVM2 flash.system.Security.allowDomain()", "WebGL: runs", "Account slot: 1"):
+                     "Encountered stub: AVM2 flash.system.Security.allowDomain()", "WebGL: runs", "Account slot: 1",
+                     " main: ", " renderer: "):
             self.assertIn(part, text)
         self.assertNoSecrets(text)
         self.assertNoSecrets(open(log, encoding="utf-8").read())

@@ -44,7 +44,7 @@ void BossKey::Toggle()
 
 void BossKey::HideToTray()
 {
-    AddTrayIcon(QStringLiteral("微端") + OtherClients::SlotSuffix(), desktop::ProgramIcon());
+    AddTrayIcon(OtherClients::TrayTip(), desktop::ProgramIcon());
     m_window.ShowWindow(false);
 }
 

@@ -95,6 +95,11 @@ QString SlotSuffix()
     return Self().slot > 1 ? QStringLiteral(" %1").arg(Self().slot) : QString();
 }
 
+QString TrayTip()
+{
+    return QStringLiteral("微端") + SlotSuffix();
+}
+
 void SetLoginWindow(QWidget* login)
 {
     Self().login = login;

@@ -16,8 +16,10 @@ void Start(int slot);
 void Stop();
 
 int Slot();
-// What the windows' titles and the tray icon's tip carry after their name: nothing in slot 1.
+// What the windows' titles carry after their name: nothing in slot 1.
 QString SlotSuffix();
+// The tray icon's tip, which carries the slot from slot 2 on.
+QString TrayTip();
 
 // The windows that what the others say reaches; none when they are gone.
 void SetLoginWindow(QWidget* login);

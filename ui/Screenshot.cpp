@@ -2,6 +2,7 @@
 
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TrayIcon.h"
+#include "ui/OtherClients.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -90,7 +91,7 @@ void Screenshot::Tell(const QString& text)
     m_message = text;
     if (!m_tray)
         m_tray = std::make_unique<desktop::TrayIcon>([](int) {});
-    if (m_tray->Add(QStringLiteral("微端"), desktop::ProgramIcon()) &&
+    if (m_tray->Add(OtherClients::TrayTip(), desktop::ProgramIcon()) &&
         m_tray->ShowMessage(QStringLiteral("截图"), text))
         m_hideTray.start(kTrayMs);
 }

@@ -15,5 +15,7 @@ class Opener {
 		Lib.current.stage.addEventListener(MouseEvent.CLICK, function(_) {
 			flash.Lib.getURL(new URLRequest("http://site.test/pay?from=movie&x=1"), "_blank");
 		});
+		// The page learns when a click would be heard.
+		flash.external.ExternalInterface.call("movieReady");
 	}
 }

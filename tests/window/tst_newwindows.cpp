@@ -51,9 +51,9 @@ private Q_SLOTS:
         game.ShowWindow(true, true);
         QTRY_VERIFY(View(game));
         QWidget* view = View(game);
-        // What the page opened by itself was refused.
-        QTRY_COMPARE_WITH_TIMEOUT(wt::RunJs(view, QStringLiteral("document.readyState")).toString(),
-                                  "complete", 10000);
+        // What the page opened by itself was refused. A slow machine (or the sanitizers) may take
+        // a while to start the movie: the clicks wait for it.
+        QTRY_COMPARE_WITH_TIMEOUT(wt::RunJs(view, QStringLiteral("__movie")).toString(), "ready", 60000);
         QTest::qWait(1000);
         QCOMPARE(Recorded(), QStringList());
 

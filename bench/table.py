@@ -9,6 +9,7 @@ import os
 import platform
 import subprocess
 
+import firstframe
 import flash
 import pagegame
 import run
@@ -38,6 +39,7 @@ def main():
         c_second = run.measure_second_start(lambda b, home: run.Client(b, home=home), base)
         b_second = run.measure_second_start(lambda b, home: run.Bare(b, profile=home), base)
         game, bare_game = flash.game_figures(base, game_server)
+        start = firstframe.figures(base, game_server)
         growth = run.measure_growth(base)
         canvas = flash.frame_time(base, game_server, "canvas")
         embedded = flash.frame_time(base, game_server, "embedded")
@@ -62,6 +64,19 @@ def main():
         ("the bare page under the engine's GPU blocklist (no WebGL): first frame, cold (ms)", None,
          bare_game["frame blocklist"]),
     ]
+    client, bare, defaults = start["client"], start["bare"], start["defaults"]
+    rows += [
+        ("start to the movie's first frame, first start (ms)", client["first"], bare["first"]),
+        ("start to the movie's first frame, second start in the same home folder (ms)", client["second"],
+         bare["second"]),
+        ("first start: start to the game page's request (ms)", client["page"], bare["page"]),
+        ("first start: the game page's request to the first frame (ms)", client["in page"], bare["in page"]),
+        ("memory 8 s after the first frame: PSS of all processes (MB)", mb(client["memory"]), mb(bare["memory"])),
+        ("the bare page with the engine's defaults (no WebGL): start to the first frame, first start (ms)", None,
+         defaults["first"]),
+        ("the same, second start (ms)", None, defaults["second"]),
+        ("the same, memory 8 s after the first frame (MB)", None, mb(defaults["memory"])),
+    ]
     last = max(growth) if growth else None
     for n in sorted(growth):
         rows.append((f"main-process PSS after game round {n} (MB)", mb(growth[n]), None))
@@ -81,7 +96,9 @@ def main():
           "home folder like the client's (the GL driver's shader cache as cold); on game "
           "pages it loads the same Ruffle by a script tag with the client's settings. The marker is the "
           "login's redirect to the game; the bare page's figure starts at its request for the game page. "
-          "Cold: an empty profile; warm: the profile of a run before. Memory is read "
+          "Cold: an empty profile; warm: the profile of a run before. From the start to the first frame, the "
+          "client's game address is its login page, so it hands over at once, on a page like the bare page's "
+          "without its script tag. Memory is read "
           f"{run.SETTLE_S} s after the moment it describes.")
     print()
     print(f"| mean frame time on this machine's GL (ms, median of {RUNS} runs) | Ruffle's choice | WebGL | canvas |")

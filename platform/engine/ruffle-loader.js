@@ -120,21 +120,52 @@
     // ours, so those requests go through XMLHttpRequest, which does. Movies pass through the
     // font renaming on their way to the emulator.
     var realFetch = window.fetch;
+    function throughFonts(url, fetched) {
+        return fetched.then(function (response) {
+            // A movie that doesn't come is said where the problem report finds it.
+            if (!response.ok && isMovie(url, response))
+                console.warn("a movie failed to load: " + url.split(/[?#]/)[0] + " (HTTP " + response.status + ")");
+            if (!response.ok || !isMovie(url, response)) return response;
+            return response.arrayBuffer().then(withSystemFonts).then(function (bytes) {
+                return { bytes: bytes, response: response };
+            });
+        });
+    }
+    function asResponse(got) {
+        if (got instanceof Response) return got;
+        var moved = new Response(got.bytes, { status: got.response.status, statusText: got.response.statusText,
+                                              headers: got.response.headers });
+        Object.defineProperty(moved, "url", { value: got.response.url });
+        return moved;
+    }
+    // The page's own movies are fetched (and their fonts renamed) as soon as the emulator is sent
+    // for, while it compiles and starts, instead of after: the emulator then takes them from here.
+    // Only the page's own origin's, whose requests carry the same cookies however they are made,
+    // and each once; one that the emulator doesn't ask for within a minute is let go.
+    var early = new Map();
+    function fetchEarly(element) {
+        var source = attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data");
+        if (!source) return;
+        var url;
+        try { url = new URL(source, document.baseURI); } catch (e) { return; }
+        if (url.origin !== location.origin || early.has(url.href)) return;
+        var got = throughFonts(url.href, realFetch.call(window, url.href));
+        got.catch(function () {});
+        early.set(url.href, got);
+        setTimeout(function () { if (early.get(url.href) === got) early.delete(url.href); }, 60000);
+    }
+    function takeEarly(input, init) {
+        if (typeof input === "string" || !(input instanceof Request) || init) return null;
+        if (input.method !== "GET" || input.credentials === "omit") return null;
+        var got = early.get(input.url);
+        if (got) early.delete(input.url);
+        return got || null;
+    }
     window.fetch = function (input, init) {
         var url = typeof input === "string" ? input : (input && input.url) || String(input);
         if (url.indexOf(base) !== 0) {
-            return realFetch.apply(this, arguments).then(function (response) {
-                // A movie that doesn't come is said where the problem report finds it.
-                if (!response.ok && isMovie(url, response))
-                    console.warn("a movie failed to load: " + url.split(/[?#]/)[0] + " (HTTP " + response.status + ")");
-                if (!response.ok || !isMovie(url, response)) return response;
-                return response.arrayBuffer().then(withSystemFonts).then(function (bytes) {
-                    var moved = new Response(bytes, { status: response.status, statusText: response.statusText,
-                                                      headers: response.headers });
-                    Object.defineProperty(moved, "url", { value: response.url });
-                    return moved;
-                });
-            });
+            var got = takeEarly(input, init) || throughFonts(url, realFetch.apply(this, arguments));
+            return got.then(asResponse);
         }
         return new Promise(function (resolve, reject) {
             var xhr = new XMLHttpRequest();
@@ -278,6 +309,9 @@
     function load() {
         if (loaded) return;
         loaded = true;
+        Array.prototype.forEach.call(document.querySelectorAll("object, embed"), function (element) {
+            if (isMovieElement(element)) fetchEarly(element);
+        });
         ruffleInternals.watchPlayers(adoptPlayer);
         keepCompositionKeys();
         if (observer) observer.disconnect();

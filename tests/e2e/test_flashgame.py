@@ -81,6 +81,10 @@ class FlashGameTest(ProgramTest):
         self.assertIn(("login-returned", "welcome:" + tickets[0]), found)
         self.assertTrue(wait_for(lambda: ("percent", "100") in events(started), 10), events(started))
         self.assertIn(("best", "0"), found)
+        # The movie was asked for once: fetched while the emulator started, and handed to it then.
+        with urllib.request.urlopen(f"{DEMO}/requests", timeout=5) as r:
+            movie = [p for _, p, t in json.load(r) if t >= started and p.startswith("/static/game.swf")]
+        self.assertEqual(len(movie), 1, movie)
 
         # Arrow keys move the player's square (pixels) and raise the score, which is saved.
         click(x + w // 2, y + h - 10)  # the movie takes the keyboard

@@ -26,17 +26,22 @@ def requested(base, page, since):
     return next((t for path, t in flash.requests_after(base, since) if path.startswith(page)), None)
 
 
+def first_frame(base, since, pid):
+    """When the movie first called its page, and the memory SETTLE_S later."""
+    frame = flash.event_after(base, "best", since)
+    time.sleep(SETTLE_S)
+    return frame and frame[0], pss_kb(tree(pid))
+
+
 def client_start(base, game_server, home):
     program = flash.client(base, game_server, home, gameLoginUrl=base + CLIENT_PAGE + "?sid=bench")
     try:
         t0 = time.time()
         program.start()
-        frame = flash.event_after(base, "best", t0)
-        time.sleep(SETTLE_S)
-        memory = pss_kb(tree(program.proc.pid))
+        frame, memory = first_frame(base, t0, program.proc.pid)
         program.proc.terminate()  # as a player ends it: what it keeps is written out
         program.wait_exit(30)
-        return t0, requested(base, CLIENT_PAGE, t0), frame and frame[0], memory
+        return t0, requested(base, CLIENT_PAGE, t0), frame, memory
     finally:
         program.close()
 
@@ -45,12 +50,9 @@ def bare_start(base, home, defaults):
     bare = Bare(base, BARE_PAGE, GAME_VIEW, profile=home, blocklist=defaults)
     try:
         t0 = time.time()
-        bare.start()
-        frame = flash.event_after(base, "best", t0)
-        time.sleep(SETTLE_S)
-        memory = pss_kb(tree(bare.proc.pid))
+        frame, memory = first_frame(base, t0, bare.start())
         bare.quit()
-        return t0, requested(base, BARE_PAGE, t0), frame and frame[0], memory
+        return t0, requested(base, BARE_PAGE, t0), frame, memory
     finally:
         bare.close()
 

@@ -141,14 +141,16 @@
     // The page's own movies are fetched (and their fonts renamed) as soon as the emulator is sent
     // for, while it compiles and starts, instead of after: the emulator then takes them from here.
     // Only the page's own origin's, whose requests carry the same cookies however they are made,
-    // and each once; one that the emulator doesn't ask for within a minute is let go.
+    // and each once; one that the emulator doesn't ask for within a minute is let go. A page of many
+    // movies has its first few fetched early, the others as before.
     var early = new Map();
+    var EARLY_MOVIES = 4;
     function fetchEarly(element) {
         var source = attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data");
         if (!source) return;
         var url;
         try { url = new URL(source, document.baseURI); } catch (e) { return; }
-        if (url.origin !== location.origin || early.has(url.href)) return;
+        if (url.origin !== location.origin || early.has(url.href) || early.size >= EARLY_MOVIES) return;
         var got = throughFonts(url.href, realFetch.call(window, url.href));
         got.catch(function () {});
         early.set(url.href, got);

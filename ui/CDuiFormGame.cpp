@@ -307,11 +307,7 @@ void CDuiFormGame::ComeToFront()
 {
     if (IsBossHidden() && GetHWND() && !GetHWND()->isVisible())
         m_bossKey->Toggle();
-    ShowWindow(true, true);
-    if (QWidget* wnd = GetHWND()) {
-        wnd->raise();
-        wnd->activateWindow();
-    }
+    ShowWindow(true, true); // raised and activated, out of its minimised state
     ShowSoundState();
 }
 

@@ -205,7 +205,7 @@ void Write(std::shared_ptr<engine::Browser> game, std::function<void(const QStri
 {
     if (!game) {
         QString error;
-        const QString path = Save(Text({}, {}), &error);
+        const QString path = WriteNow(&error);
         done(path, error);
         return;
     }

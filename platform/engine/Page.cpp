@@ -75,6 +75,17 @@ bool IsLeavePageQuestion(const QString& msg)
                       "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
+// Counts one more dialog or window at now, when fewer than most came within the last
+// kDialogWindowMs; false, counting nothing, when that many did.
+bool CountWithinBound(QList<qint64>& times, qint64 now, int most)
+{
+    times.removeIf([now](qint64 t) { return now - t > kDialogWindowMs; });
+    if (times.size() >= most)
+        return false;
+    times.append(now);
+    return true;
+}
+
 // How many pages are loading now, for the one who waits for them.
 int g_pagesLoading = 0;
 std::function<void(bool)> g_loadWatcher;
@@ -357,14 +368,7 @@ bool Page::MayOpenWindow()
     // A page whose window the player can't see opens nothing; one that does gets a few windows in a
     // short time, never a stream. Unlike dialogs it is never silenced for good: the player's next
     // clicks on "充值" still count.
-    if (!DialogParent())
-        return false;
-    const qint64 now = m_clock.elapsed();
-    m_windowTimes.removeIf([now](qint64 t) { return now - t > kDialogWindowMs; });
-    if (m_windowTimes.size() >= kWindowsPerWindow)
-        return false;
-    m_windowTimes.append(now);
-    return true;
+    return DialogParent() && CountWithinBound(m_windowTimes, m_clock.elapsed(), kWindowsPerWindow);
 }
 
 bool Page::MayShowDialog(const QUrl& securityOrigin)
@@ -372,15 +376,11 @@ bool Page::MayShowDialog(const QUrl& securityOrigin)
     const QString origin = securityOrigin.toString();
     if (m_silencedOrigins.contains(origin) || !DialogParent())
         return false;
-    QList<qint64>& times = m_dialogTimes[origin];
-    const qint64 now = m_clock.elapsed();
-    times.removeIf([now](qint64 t) { return now - t > kDialogWindowMs; });
-    if (times.size() >= kDialogsPerWindow) {
+    if (!CountWithinBound(m_dialogTimes[origin], m_clock.elapsed(), kDialogsPerWindow)) {
         m_silencedOrigins.insert(origin);
         m_dialogTimes.remove(origin);
         return false;
     }
-    times.append(now);
     return true;
 }
 

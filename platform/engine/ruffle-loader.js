@@ -146,7 +146,7 @@
     var early = new Map();
     var EARLY_MOVIES = 4;
     function fetchEarly(element) {
-        var source = attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data");
+        var source = movieSource(element);
         if (!source) return;
         var url;
         try { url = new URL(source, document.baseURI); } catch (e) { return; }
@@ -157,7 +157,7 @@
         setTimeout(function () { if (early.get(url.href) === got) early.delete(url.href); }, 60000);
     }
     function takeEarly(input, init) {
-        if (typeof input === "string" || !(input instanceof Request) || init) return null;
+        if (!(input instanceof Request) || init) return null;
         if (input.method !== "GET" || input.credentials === "omit") return null;
         var got = early.get(input.url);
         if (got) early.delete(input.url);
@@ -203,7 +203,10 @@
         var type = (attribute.call(element, "type") || "").trim();
         if (type) return FLASH_TYPE.test(type);
         if (FLASH_CLASSID.test((attribute.call(element, "classid") || "").trim())) return true;
-        return /\.swf($|[?#])/i.test(attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data") || "");
+        return /\.swf($|[?#])/i.test(movieSource(element) || "");
+    }
+    function movieSource(element) {
+        return attribute.call(element, element instanceof HTMLEmbedElement ? "src" : "data");
     }
     var notLoaded = {
         PercentLoaded: function () { return 0; },

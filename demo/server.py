@@ -243,7 +243,9 @@ class CdnHandler(BaseHTTPRequestHandler):
         name = urllib.parse.unquote(url.path[len("/pagegame/"):]) if url.path.startswith("/pagegame/") else ""
         root = os.path.realpath(self.root)
         path = os.path.realpath(os.path.join(root, name))
-        if not name or not path.startswith(root + os.sep) or not os.path.isfile(path) or "/src/" in path:
+        # The game's sources (its src/ folder) are not served.
+        if not name or not path.startswith(root + os.sep) or not os.path.isfile(path) \
+                or os.path.relpath(path, root).startswith("src" + os.sep):
             return self.answer(404, b"", {})
         stat = os.stat(path)
         etag = f'"{stat.st_size:x}-{int(stat.st_mtime):x}"'

@@ -58,7 +58,7 @@ def bare_start(base, home, defaults):
 
 
 RUNNERS = {
-    "client": lambda base, game_server, home: client_start(base, game_server, home),
+    "client": client_start,
     "bare": lambda base, game_server, home: bare_start(base, home, False),
     "defaults": lambda base, game_server, home: bare_start(base, home, True),
 }

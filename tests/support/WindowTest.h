@@ -12,10 +12,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -53,26 +55,57 @@ inline QString WriteScript(const QTemporaryDir& dir, const QString& name, const 
     return path;
 }
 
+// An answer the engine gives to a callback, waited for up to 5 s in an event loop of its own.
+// Not QTest::qWaitFor: that one sleeps 10 ms between passes, and while a movie plays, the engine's
+// work queued on this thread then falls ever further behind the frames it composes (answers came
+// 5 s late in the sanitized build). The answer may come after the wait gave up: it is shared, so
+// it never lands in a finished stack frame.
+template <typename T> class Answer final : public std::enable_shared_from_this<Answer<T>>
+{
+public:
+    auto Callback()
+    {
+        return [self = this->shared_from_this()](const T& value) {
+            self->m_value = value;
+            if (self->m_loop)
+                self->m_loop->quit();
+        };
+    }
+
+    T Await()
+    {
+        if (!m_value) {
+            QEventLoop loop;
+            m_loop = &loop;
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_loop = nullptr;
+        }
+        return m_value.value_or(T());
+    }
+
+private:
+    std::optional<T> m_value;
+    QEventLoop* m_loop = nullptr;
+};
+
 // The page text of a browser view, read through the engine.
 inline QString PageText(QWidget* view)
 {
     auto* webView = qobject_cast<QWebEngineView*>(view);
     if (!webView)
         return {};
-    // The answer may come after the wait gave up: it must not land in a finished stack frame.
-    auto answer = std::make_shared<std::optional<QString>>();
-    webView->page()->toPlainText([answer](const QString& t) { *answer = t; });
-    (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
-    return answer->value_or(QString());
+    auto answer = std::make_shared<Answer<QString>>();
+    webView->page()->toPlainText(answer->Callback());
+    return answer->Await();
 }
 
 inline QVariant RunJs(QWidget* view, const QString& script)
 {
     auto* webView = qobject_cast<QWebEngineView*>(view);
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    webView->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
-    (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
-    return answer->value_or(QVariant());
+    auto answer = std::make_shared<Answer<QVariant>>();
+    webView->page()->runJavaScript(script, answer->Callback());
+    return answer->Await();
 }
 
 // The view of a handler's browser, or null while it has none.

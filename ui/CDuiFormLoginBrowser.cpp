@@ -3,6 +3,7 @@
 #include "browser/SimpleHandler.h"
 #include "platform/engine/Browser.h"
 #include "settings/Settings.h"
+#include "ui/LoginWarmUp.h"
 #include "ui/RefreshKeys.h"
 
 #include <QWidget>
@@ -37,11 +38,12 @@ bool CDuiFormLoginBrowser::LoadUrl(const QString& address, std::function<void()>
 void CDuiFormLoginBrowser::Discard(std::function<void()> whenDiscarded)
 {
     if (const auto browser = g_pLoginHandler->GetBrowser())
-        browser->Discard([this, whenDiscarded = std::move(whenDiscarded)] {
-            ReleaseNativeWindow();
-            if (whenDiscarded)
-                whenDiscarded();
-        });
+        browser->Discard(m_warmUp ? m_warmUp->TakeRendererKeepMs() : 0,
+                         [this, whenDiscarded = std::move(whenDiscarded)] {
+                             ReleaseNativeWindow();
+                             if (whenDiscarded)
+                                 whenDiscarded();
+                         });
 }
 
 void CDuiFormLoginBrowser::InitWindow()
@@ -53,4 +55,5 @@ void CDuiFormLoginBrowser::InitWindow()
     engine::CreateBrowser(GetHWND(), QRect(QPoint(0, 0), kBrowserArea.size()), g_pLoginHandler, m_strLoginUrl,
                           browserSettings);
     m_refreshKeys = std::make_unique<RefreshKeys>(*GetHWND(), [] { return g_pLoginHandler->GetBrowser(); });
+    m_warmUp = new LoginWarmUp(*GetHWND(), [] { return g_pLoginHandler->GetBrowser(); });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class LoginWarmUp;
 class RefreshKeys;
 
 // The pop-up that carries the platform's login page over the login window's browser area.
@@ -25,7 +26,8 @@ public:
     // no browser to load into, and then it doesn't run.
     bool LoadUrl(const QString& address, std::function<void()> whenLoaded = {});
     // Lets go of the hidden login page's memory, its view and the pop-up's native window while the
-    // game runs; LoadUrl brings them back. whenDiscarded runs once they are gone.
+    // game runs, once the game page has started in a renderer that the login page warmed for it;
+    // LoadUrl brings them back. whenDiscarded runs once they are gone.
     void Discard(std::function<void()> whenDiscarded = {});
 
     static constexpr QPoint kCreateOffset{486, 190};
@@ -37,4 +39,5 @@ protected:
 private:
     QString m_strLoginUrl;
     std::unique_ptr<RefreshKeys> m_refreshKeys;
+    LoginWarmUp* m_warmUp = nullptr; // the window's child
 };

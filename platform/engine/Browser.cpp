@@ -6,6 +6,7 @@
 #include "platform/engine/Page.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -68,10 +69,21 @@ void Browser::LoadURL(const QString& address, std::function<void()> whenLoaded)
     });
 }
 
-void Browser::Discard(std::function<void()> whenDiscarded)
+void Browser::WarmUpEmulator()
+{
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/engine/emulator-warm-up.js"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }();
+    if (m_page)
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void Browser::Discard(int delayMs, std::function<void()> whenDiscarded)
 {
     // After the hide has reached the page.
-    QTimer::singleShot(0, this, [this, whenDiscarded = std::move(whenDiscarded)] {
+    QTimer::singleShot(delayMs, this, [this, whenDiscarded = std::move(whenDiscarded)] {
         if (!m_page || !m_view || m_page->isVisible())
             return;
         if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)

@@ -60,10 +60,16 @@ public:
     // for reports, never for decisions. An invalid QVariant when there is no page.
     void Inspect(const QString& script, std::function<void(const QVariant&)> done);
 
+    // Starts the Flash emulator in the page's renderer, so that a game page of the same site that
+    // comes later starts its movie sooner (emulator-warm-up.js). Once a document; nothing without
+    // a page.
+    void WarmUpEmulator();
+
     // Lets go of the page's renderer and memory, and of the view with its pixels, while the view is
     // hidden; the next LoadURL brings both back in the same place. Does nothing while the view is
-    // shown. whenDiscarded runs once the view is gone, so that its window can let go of its own.
-    void Discard(std::function<void()> whenDiscarded = {});
+    // shown. After delayMs, which keeps the renderer for a page that is starting in it.
+    // whenDiscarded runs once the view is gone, so that its window can let go of its own.
+    void Discard(int delayMs = 0, std::function<void()> whenDiscarded = {});
 
 private:
     friend bool CreateBrowser(QWidget*, const QRect&, std::shared_ptr<BrowserClient>, const QString&,

@@ -144,7 +144,10 @@ void Initialize(App& app, const Settings& settings)
              // One HTTP cache entry a file, whatever page loads it: the game page, the login page
              // and the preloader all find what the others fetched. The engine would otherwise key
              // each entry by the site of the page that loaded it.
-             << QStringLiteral("--disable-features=SplitCacheByNetworkIsolationKey");
+             << QStringLiteral("--disable-features=SplitCacheByNetworkIsolationKey")
+             // One renderer for all pages of a site: the game page comes into the renderer where
+             // the emulator was warmed while the player logged in (EmulatorWarmUp).
+             << QStringLiteral("--process-per-site");
     // WebGL on a software GL: the engine's blocklist refuses it there only for speed, and movies
     // drawn through bitmaps and filters need it (the canvas renderer leaves them blank). The
     // blocklist's other entries, for hardware drivers that crash, still hold. The pages are still

@@ -176,6 +176,40 @@ private Q_SLOTS:
         g_hWndLogin = nullptr;
     }
 
+    void gameStartsInTheRendererWarmedOnTheLoginPage()
+    {
+        wt::WriteIni("[Common]\ngameLoginUrl=" + wt::DemoUrl("/client/?gid=512").toUtf8() + "\n");
+        CDuiFormLogin login(QStringLiteral("FormLogin.xml"));
+        QVERIFY(login.Create(nullptr, QString(), WS_VISIBLE | WS_EX_APPWINDOW));
+        g_hWndLogin = login.GetHWND();
+        QTRY_VERIFY(View(g_pLoginHandler));
+        QWidget* loginView = View(g_pLoginHandler);
+        QTRY_VERIFY(wt::PageText(loginView).contains(u"登录"));
+        const QString warmPlayer =
+            QStringLiteral("(function () { var f = document.querySelector('iframe[name=\"vantor-warm-up\"]');"
+                           " return f ? f.contentDocument.title : 'none'; })()");
+        // A login page that is only looked at gets nothing.
+        QTest::qWait(500);
+        QCOMPARE(wt::RunJs(loginView, warmPlayer).toString(), QStringLiteral("none"));
+        // The player's first click in it starts the emulator there.
+        wt::Click(loginView->mapToGlobal(QPoint(20, 20)));
+        QTRY_COMPARE_WITH_TIMEOUT(wt::RunJs(loginView, warmPlayer).toString(), QStringLiteral("warmed"),
+                                  60000);
+        const qint64 loginRenderer = qobject_cast<QWebEngineView*>(loginView)->page()->renderProcessPid();
+        QVERIFY(loginRenderer > 0);
+
+        // A game page of the platform's site starts in that renderer, and its movie plays.
+        EnterGameEvent message(wt::DemoUrl("/extra/flash/named.html?tag=embed&attr=id&via=document&sid=1"));
+        SendMessage(login.GetHWND(), &message);
+        QTRY_VERIFY(login.GameWindow() && View(*login.GameWindow()));
+        QWidget* gameView = View(*login.GameWindow());
+        const auto state = [&] { return wt::RunJs(gameView, QStringLiteral("window.__flash")).toMap(); };
+        QTRY_VERIFY_WITH_TIMEOUT(state().value("ready").toBool(), 30000);
+        QCOMPARE(qobject_cast<QWebEngineView*>(gameView)->page()->renderProcessPid(), loginRenderer);
+        QTRY_COMPARE(state().value("answer").toString(), QStringLiteral("welcome t"));
+        g_hWndLogin = nullptr;
+    }
+
     void loginGoesWhileTheGameRuns()
     {
         // The program ends during a game: the login page, without a view at that time, still goes

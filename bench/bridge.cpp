@@ -1,7 +1,7 @@
 // The Flash socket bridge against plain TCP on 127.0.0.1: round-trip latency (median of 1,000
 // ping-pongs of 32 bytes) and throughput (64 MB from the server to the page), each with a local
 // echo server. Prints one line per figure.
-#include "platform/engine/SocketBridge.h"
+#include "platform/flash/SocketBridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     Serve(server);
-    const engine::SocketEndpoint endpoint{QStringLiteral("127.0.0.1"), server.serverPort()};
-    engine::SocketBridge bridge({endpoint});
+    const flash::SocketEndpoint endpoint{QStringLiteral("127.0.0.1"), server.serverPort()};
+    flash::SocketBridge bridge({endpoint});
     bridge.Listen();
     const QByteArray ping(32, 'p');
 

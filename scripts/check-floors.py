@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a floor above its own.
 
-The floors, from the bottom: platform/ (profile, desktop, skin, engine), settings/, browser/, ui/,
+The floors, from the bottom: platform/ (profile, desktop, skin, storage, flash, engine), settings/, browser/, ui/,
 app/. A file may include its own floor and the floors below it. Tests and benchmarks stand outside
 the house and may include anything.
 

@@ -54,7 +54,7 @@ FlashSockets ParseFlashSockets(const QString& text)
             continue;
         }
         for (uint port = first; port <= last; ++port) {
-            const engine::SocketEndpoint endpoint{host, static_cast<quint16>(port)};
+            const flash::SocketEndpoint endpoint{host, static_cast<quint16>(port)};
             if (result.endpoints.contains(endpoint))
                 continue;
             if (result.endpoints.size() == kMaxSocketEndpoints) {
@@ -67,7 +67,7 @@ FlashSockets ParseFlashSockets(const QString& text)
     return result;
 }
 
-QList<engine::SocketEndpoint> ReadFlashSockets(const QString& text)
+QList<flash::SocketEndpoint> ReadFlashSockets(const QString& text)
 {
     const FlashSockets sockets = ParseFlashSockets(text);
     for (const QString& entry : sockets.badEntries)

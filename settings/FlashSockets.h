@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/SocketEndpoint.h"
+#include "platform/flash/SocketEndpoint.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@
 // host is written in brackets ([::1]:843).
 struct FlashSockets
 {
-    QList<engine::SocketEndpoint> endpoints; // in order, without repeats, at most kMaxSocketEndpoints
+    QList<flash::SocketEndpoint> endpoints; // in order, without repeats, at most kMaxSocketEndpoints
     QStringList badEntries;                  // as written, for the player's note
     bool truncated = false;                  // more endpoints were listed than are allowed
 };
@@ -21,4 +21,4 @@ inline constexpr int kMaxSocketEndpoints = 1024;
 FlashSockets ParseFlashSockets(const QString& text);
 
 // The endpoints of the setting's text; bad entries are named on stderr. No text means no sockets.
-QList<engine::SocketEndpoint> ReadFlashSockets(const QString& text);
+QList<flash::SocketEndpoint> ReadFlashSockets(const QString& text);

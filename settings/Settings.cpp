@@ -189,7 +189,7 @@ QString PreloadList()
     return ReadString(kPreload).trimmed();
 }
 
-QList<engine::SocketEndpoint> FlashSockets()
+QList<flash::SocketEndpoint> FlashSockets()
 {
     return ReadFlashSockets(ReadString(kFlashSockets));
 }

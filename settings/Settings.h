@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/SocketEndpoint.h"
+#include "platform/flash/SocketEndpoint.h"
 
 #include <QKeyCombination>
 #include <QList>
@@ -68,7 +68,7 @@ qint64 CacheBytes();
 // The operator's preload list (Cache/Preload); empty for none.
 QString PreloadList();
 // The game servers Flash movies may open sockets to (Flash/Sockets); bad entries are named once.
-QList<engine::SocketEndpoint> FlashSockets();
+QList<flash::SocketEndpoint> FlashSockets();
 
 // The proxy of Network/Proxy; none (the desktop's own settings) when empty or malformed.
 std::optional<QNetworkProxy> Proxy();

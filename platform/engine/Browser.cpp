@@ -4,9 +4,9 @@
 #include "platform/engine/BrowserClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Page.h"
+#include "platform/flash/EmulatorWarmUp.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -71,13 +71,8 @@ void Browser::LoadURL(const QString& address, std::function<void()> whenLoaded)
 
 void Browser::WarmUpEmulator()
 {
-    static const QString script = [] {
-        QFile file(QStringLiteral(":/engine/emulator-warm-up.js"));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }();
     if (m_page)
-        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        m_page->runJavaScript(flash::EmulatorWarmUpScript(), QWebEngineScript::ApplicationWorld);
 }
 
 void Browser::Discard(int delayMs, std::function<void()> whenDiscarded)

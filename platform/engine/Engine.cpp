@@ -1,12 +1,12 @@
 #include "platform/engine/Engine.h"
 
-#include "platform/engine/FlashPlugin.h"
 #include "platform/engine/Profile.h"
 #include "platform/engine/RequestInterceptor.h"
 #include "platform/engine/RequestPolicy.h"
-#include "platform/engine/RuffleScheme.h"
-#include "platform/engine/SocketBridge.h"
 #include "platform/engine/SoftwareGl.h"
+#include "platform/flash/FlashPlugin.h"
+#include "platform/flash/RuffleScheme.h"
+#include "platform/flash/SocketBridge.h"
 #include "platform/storage/Folders.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ namespace {
 
 bool g_shutDown = false;
 StoredProfile g_profile;
-SocketBridge* g_bridge = nullptr;
+flash::SocketBridge* g_bridge = nullptr;
 
 void SetEnv(const char* name, const QString& value)
 {
@@ -114,7 +114,7 @@ int ExecuteProcess(int argc, char** argv)
 
 void RegisterSchemes()
 {
-    RegisterRuffleScheme();
+    flash::RegisterRuffleScheme();
 }
 
 void Initialize(App& app, const Settings& settings)
@@ -169,10 +169,10 @@ void Initialize(App& app, const Settings& settings)
     // Movies' sockets go through the bridge: the emulator gets one proxy entry per game server.
     QJsonArray socketProxy;
     if (!settings.sockets.isEmpty()) {
-        g_bridge = new SocketBridge(settings.sockets);
+        g_bridge = new flash::SocketBridge(settings.sockets);
         if (g_bridge->Listen()) {
             AllowLocalEndpoint(QStringLiteral("127.0.0.1"), g_bridge->Port());
-            for (const SocketEndpoint& endpoint : settings.sockets)
+            for (const flash::SocketEndpoint& endpoint : settings.sockets)
                 socketProxy.append(
                     QJsonObject{{QStringLiteral("host"), endpoint.host},
                                 {QStringLiteral("port"), endpoint.port},
@@ -182,8 +182,8 @@ void Initialize(App& app, const Settings& settings)
                        stderr);
         }
     }
-    InstallFlashPlugin(profile);
-    InstallRuffle(profile, QJsonObject{{QStringLiteral("socketProxy"), socketProxy}});
+    flash::InstallFlashPlugin(profile);
+    flash::InstallRuffle(profile, QJsonObject{{QStringLiteral("socketProxy"), socketProxy}});
 }
 
 void Shutdown()

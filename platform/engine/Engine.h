@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/SocketEndpoint.h"
+#include "platform/flash/SocketEndpoint.h"
 
 #include <QList>
 #include <QString>
@@ -44,7 +44,7 @@ struct Settings
     QString cacheFolder;
     qint64 cacheBytes = 0;
     // The game servers that Flash movies may open sockets to, through the program's bridge.
-    QList<SocketEndpoint> sockets;
+    QList<flash::SocketEndpoint> sockets;
 };
 
 // When the process was started by the engine as one of its helpers (a "--type=" switch), runs

@@ -23,7 +23,7 @@ class CheckFloors(unittest.TestCase):
         cases = [
             # (file, include, points up)
             ("browser/SimpleHandler.cpp", "ui/AppMessages.h", True),
-            ("platform/engine/RuffleScheme.cpp", "settings/Settings.h", True),
+            ("platform/flash/RuffleScheme.cpp", "settings/Settings.h", True),
             ("settings/Settings.cpp", "browser/ErrorPage.h", True),
             ("ui/SiteButtons.cpp", "app/Startup.h", True),
             ("ui/SiteButtons.cpp", "browser/ErrorPage.h", False),

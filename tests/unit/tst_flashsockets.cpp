@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-using engine::SocketEndpoint;
+using flash::SocketEndpoint;
 
 class TestFlashSockets final : public QObject
 {

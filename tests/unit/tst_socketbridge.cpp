@@ -1,6 +1,6 @@
 // The Flash socket bridge against real TCP servers on 127.0.0.1: what passes, what is refused, how
 // each side's close reaches the other, and that a flooding server is held back.
-#include "platform/engine/SocketBridge.h"
+#include "platform/flash/SocketBridge.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QWebSocket>
 
-using engine::SocketBridge;
-using engine::SocketEndpoint;
+using flash::SocketBridge;
+using flash::SocketEndpoint;
 
 namespace {
 

@@ -3,7 +3,7 @@
 class QJsonObject;
 class QWebEngineProfile;
 
-namespace engine {
+namespace flash {
 
 // Flash content plays through Ruffle, served from the "ruffle" folder beside the executable under
 // the scheme "ruffle:" and loaded into every page and frame when its document is created.
@@ -11,4 +11,4 @@ void RegisterRuffleScheme();
 // config holds the program's own settings for the emulator (its socket proxies).
 void InstallRuffle(QWebEngineProfile* profile, const QJsonObject& config);
 
-} // namespace engine
+} // namespace flash

@@ -1,23 +1,22 @@
-#include "platform/engine/FlashPlugin.h"
+#include "platform/flash/FlashPlugin.h"
 
-#include <QFile>
+#include "platform/flash/Resources.h"
+
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-namespace engine {
+namespace flash {
 
 void InstallFlashPlugin(QWebEngineProfile* profile)
 {
-    QFile file(QStringLiteral(":/engine/flash-plugin.js"));
-    file.open(QIODevice::ReadOnly);
     QWebEngineScript script;
     script.setName(QStringLiteral("vantor-flash-plugin"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(QString::fromUtf8(file.readAll()));
+    script.setSourceCode(Resource(QStringLiteral("flash-plugin.js")));
     profile->scripts()->insert(script);
 }
 
-} // namespace engine
+} // namespace flash

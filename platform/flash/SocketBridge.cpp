@@ -1,4 +1,4 @@
-#include "platform/engine/SocketBridge.h"
+#include "platform/flash/SocketBridge.h"
 
 #include <QNetworkProxy>
 #include <QPointer>
@@ -8,7 +8,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-namespace engine {
+namespace flash {
 namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
@@ -181,4 +181,4 @@ void SocketBridge::OnNewConnection()
     }
 }
 
-} // namespace engine
+} // namespace flash

@@ -1,6 +1,7 @@
-#include "platform/engine/RuffleScheme.h"
+#include "platform/flash/RuffleScheme.h"
 
 #include "platform/desktop/ProgramFolder.h"
+#include "platform/flash/Resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
-namespace engine {
+namespace flash {
 namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("ruffle");
@@ -48,13 +49,6 @@ public:
         job->reply(mime, file);
     }
 };
-
-QString Resource(const QString& name)
-{
-    QFile file(QStringLiteral(":/engine/") + name);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 // The loader with what it builds on, in one scope of their own: what the client knows of the
 // emulator's insides, and the input-method bridge. The page sees none of their names.
@@ -92,4 +86,4 @@ void InstallRuffle(QWebEngineProfile* profile, const QJsonObject& config)
     profile->scripts()->insert(script);
 }
 
-} // namespace engine
+} // namespace flash

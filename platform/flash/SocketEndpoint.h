@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace engine {
+namespace flash {
 
 // A game server that Flash movies may open a socket to: a host, as written, and a port.
 struct SocketEndpoint
@@ -13,4 +13,4 @@ struct SocketEndpoint
     friend bool operator==(const SocketEndpoint&, const SocketEndpoint&) = default;
 };
 
-} // namespace engine
+} // namespace flash

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/SocketEndpoint.h"
+#include "platform/flash/SocketEndpoint.h"
 
 #include <QList>
 #include <QObject>
@@ -8,7 +8,7 @@
 
 class QWebSocketServer;
 
-namespace engine {
+namespace flash {
 
 // Flash movies open TCP sockets through the emulator, which can only speak WebSocket: this bridge
 // takes a WebSocket on 127.0.0.1 and relays its binary frames to a game server's TCP port and back.
@@ -44,4 +44,4 @@ private:
     QWebSocketServer* m_server;
 };
 
-} // namespace engine
+} // namespace flash

@@ -4,22 +4,27 @@ and the memory of all processes 8 s after the frame. The client's game address i
 so it hands over at once. The bare page shows the same game at the game view's size, loading the
 same Ruffle by a script tag, once with the client's GL switches and once with the engine's defaults
 (the GPU blocklist: Ruffle's canvas renderer). The first start is in a fresh home folder, the
-second in the same one, with what the first left there.
+second in the same one, with what the first left there. The runners "... after login" come to the
+game through a login page that the player spends 4 s on, clicking into it as one who starts to type
+(the client warms the emulator then); their figure is the game page's request to the first frame.
 
-    python3 bench/firstframe.py [client|bare|defaults ...]   prints this machine's figures alone
+    python3 bench/firstframe.py [RUNNER ...]   prints this machine's figures alone
 """
 import shutil
 import statistics
 import sys
 import tempfile
 import time
+import urllib.parse
 
 import flash
-from run import GAME_VIEW, RUNS, SETTLE_S, Bare, pss_kb, tree
+from run import GAME_VIEW, RUNS, SETTLE_S, Bare, harness, pss_kb, tree
 
 # bare-game.html without its own emulator: the client brings it.
 CLIENT_PAGE = "/extra/bench/pages/client-game.html"
 BARE_PAGE = "/extra/bench/pages/bare-game.html"
+LOGIN_PAGE = "/extra/bench/pages/login.html"
+LOGIN_S = 4
 
 
 def requested(base, page, since):
@@ -46,8 +51,31 @@ def client_start(base, game_server, home):
         program.close()
 
 
-def bare_start(base, home, defaults):
-    bare = Bare(base, BARE_PAGE, GAME_VIEW, profile=home, blocklist=defaults)
+def after_login(page):
+    """The bench's login page, which goes on to page after LOGIN_S."""
+    return f"{LOGIN_PAGE}?after={round(LOGIN_S * 1000)}&next=" + urllib.parse.quote(page + "?sid=bench")
+
+
+def client_after_login(base, game_server, home):
+    """The client on a login page that the player clicks into a second after it shows, as one who
+    starts to type, and that goes on to the game LOGIN_S after it loaded."""
+    program = flash.client(base, game_server, home, gameLoginUrl=base + after_login(CLIENT_PAGE))
+    try:
+        t0 = time.time()
+        program.start()
+        popup = program.wait_window(harness.POPUP_SIZE)
+        time.sleep(1)
+        harness.click(popup.x + 20, popup.y + 20)
+        frame, memory = first_frame(base, t0, program.proc.pid)
+        program.proc.terminate()
+        program.wait_exit(30)
+        return t0, requested(base, CLIENT_PAGE, t0), frame, memory
+    finally:
+        program.close()
+
+
+def bare_start(base, home, defaults, login=False):
+    bare = Bare(base, after_login(BARE_PAGE) if login else BARE_PAGE, GAME_VIEW, profile=home, blocklist=defaults)
     try:
         t0 = time.time()
         frame, memory = first_frame(base, t0, bare.start())
@@ -61,6 +89,9 @@ RUNNERS = {
     "client": client_start,
     "bare": lambda base, game_server, home: bare_start(base, home, False),
     "defaults": lambda base, game_server, home: bare_start(base, home, True),
+    "client after login": client_after_login,
+    "bare after login": lambda base, game_server, home: bare_start(base, home, False, login=True),
+    "defaults after login": lambda base, game_server, home: bare_start(base, home, True, login=True),
 }
 FIGURES = ("first", "second", "page", "in page", "memory")
 

@@ -77,6 +77,15 @@ def main():
         ("the same, second start (ms)", None, defaults["second"]),
         ("the same, memory 8 s after the first frame (MB)", None, mb(defaults["memory"])),
     ]
+    client, bare, defaults = start["client after login"], start["bare after login"], start["defaults after login"]
+    rows += [
+        ("through a login page of 4 s, clicked into: the game page's request to the first frame (ms)",
+         client["in page"], bare["in page"]),
+        ("the same, memory 8 s after the first frame: PSS of all processes (MB)", mb(client["memory"]),
+         mb(bare["memory"])),
+        ("the bare page with the engine's defaults (no WebGL), through the login page: the game page's request "
+         "to the first frame (ms)", None, defaults["in page"]),
+    ]
     last = max(growth) if growth else None
     for n in sorted(growth):
         rows.append((f"main-process PSS after game round {n} (MB)", mb(growth[n]), None))
@@ -98,7 +107,7 @@ def main():
           "login's redirect to the game; the bare page's figure starts at its request for the game page. "
           "Cold: an empty profile; warm: the profile of a run before. From the start to the first frame, the "
           "client's game address is its login page, so it hands over at once, on a page like the bare page's "
-          "without its script tag. Memory is read "
+          "without its script tag; through a login page, the client warms the emulator at the click. Memory is read "
           f"{run.SETTLE_S} s after the moment it describes.")
     print()
     print(f"| mean frame time on this machine's GL (ms, median of {RUNS} runs) | Ruffle's choice | WebGL | canvas |")

@@ -146,7 +146,7 @@ void Initialize(App& app, const Settings& settings)
              // each entry by the site of the page that loaded it.
              << QStringLiteral("--disable-features=SplitCacheByNetworkIsolationKey")
              // One renderer for all pages of a site: the game page comes into the renderer where
-             // the emulator was warmed while the player logged in (EmulatorWarmUp).
+             // the emulator was warmed while the player logged in (Browser::WarmUpEmulator).
              << QStringLiteral("--process-per-site");
     // WebGL on a software GL: the engine's blocklist refuses it there only for speed, and movies
     // drawn through bitmaps and filters need it (the canvas renderer leaves them blank). The

@@ -12,8 +12,8 @@
 struct FlashSockets
 {
     QList<flash::SocketEndpoint> endpoints; // in order, without repeats, at most kMaxSocketEndpoints
-    QStringList badEntries;                  // as written, for the player's note
-    bool truncated = false;                  // more endpoints were listed than are allowed
+    QStringList badEntries;                 // as written, for the player's note
+    bool truncated = false;                 // more endpoints were listed than are allowed
 };
 
 inline constexpr int kMaxSocketEndpoints = 1024;

@@ -295,11 +295,8 @@
             }
         }));
     }
-    // Each player the emulator makes: the page's element speaks for it, input methods type into
-    // it, and on a software GL its "turn on hardware acceleration" dialogue, which would open at the
-    // first hover with a link out of the game, stays hidden.
     // The login page's warm-up frame (emulator-warm-up.js): once its movie plays, the emulator has
-    // done what a game page of this renderer takes from it, and its player goes.
+    // done what a game page of this renderer takes from it: its player goes, and the title says so.
     var WARM_UP_FRAME = "vantor-warm-up";
     function endWarmUp(player) {
         var poll = setInterval(function () {
@@ -310,6 +307,10 @@
             if (window.frameElement) window.frameElement.style.setProperty("display", "none", "important");
         }, 100);
     }
+    // Each player the emulator makes: the page's element speaks for it, input methods type into
+    // it, and on a software GL its "turn on hardware acceleration" dialogue, which would open at the
+    // first hover with a link out of the game, stays hidden. The warm-up frame's player only
+    // does its work and goes.
     function adoptPlayer(old, player) {
         if (window.name === WARM_UP_FRAME && window !== window.top) {
             endWarmUp(player);

@@ -132,18 +132,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!wnd->isVisible());
         QTRY_VERIFY(TrayIconWidget());
         // The icon is embedded in the tray host's window: ask the X server where it really is.
-        QProcess where;
-        where.start("xdotool", {"getwindowgeometry", "--shell", QString::number(TrayIconWidget()->winId())});
-        QVERIFY(where.waitForFinished(5000));
-        QMap<QString, int> geometry;
-        for (const QString& line :
-             QString::fromLatin1(where.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-            geometry[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-        const QPoint centre(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] / 2);
+        const auto iconCentre = [] {
+            QProcess where;
+            where.start("xdotool",
+                        {"getwindowgeometry", "--shell", QString::number(TrayIconWidget()->winId())});
+            where.waitForFinished(5000);
+            QMap<QString, int> geometry;
+            for (const QString& line :
+                 QString::fromLatin1(where.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+                geometry[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+            return QPoint(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] / 2);
+        };
         // The right button opens the icon's menu and leaves the game hidden; its entry does its
-        // work once the menu has closed and says so in a message from the icon.
-        Click(centre, 3);
-        QTRY_VERIFY(Popup<QMenu>());
+        // work once the menu has closed and says so in a message from the icon. The tray host
+        // embeds the icon a while after it shows, so a click that came too early is made again.
+        QPoint centre;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                centre = iconCentre();
+                Click(centre, 3);
+                return QTest::qWaitFor([] { return Popup<QMenu>() != nullptr; }, 1500);
+            },
+            10000));
         QMenu* menu = Popup<QMenu>();
         QCOMPARE(menu->actions().size(), 2);
         QAction* clear = menu->actions().constFirst();

@@ -21,6 +21,7 @@ class TestScreenshot final : public QObject
     TestHttpServer m_server;
     std::unique_ptr<CDuiFormGame> m_game;
 
+    static bool IsOrange(const QColor& c) { return c.red() > 200 && c.blue() < 80; }
     QString Pictures() const { return m_dir.filePath(QStringLiteral("图片")); }
     QStringList Saved() const
     {
@@ -48,7 +49,9 @@ private Q_SLOTS:
         QTRY_VERIFY(wt::View(*m_game));
         QTRY_COMPARE(wt::RunJs(wt::View(*m_game), QStringLiteral("document.title")).toString(),
                      QStringLiteral("drawn"));
-        QTest::qWait(500); // painted
+        // Painted: the engine shows the page's first frame some time after its title.
+        QWidget* view = wt::View(*m_game);
+        QTRY_VERIFY_WITH_TIMEOUT(IsOrange(view->grab().toImage().pixelColor(10, view->height() / 2)), 10000);
     }
 
     void cleanupTestCase() { m_game.reset(); }
@@ -66,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(image.size(), view->size() * view->devicePixelRatio());
         const QColor left = image.pixelColor(10, image.height() / 2);
         const QColor right = image.pixelColor(image.width() - 10, image.height() / 2);
-        QVERIFY2(left.red() > 200 && left.blue() < 80, qPrintable(left.name()));
+        QVERIFY2(IsOrange(left), qPrintable(left.name()));
         QVERIFY2(right.blue() > 160 && right.red() < 80, qPrintable(right.name()));
     }
 

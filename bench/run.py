@@ -191,6 +191,24 @@ def measure_login(make, base):
     return statistics.median(startup), statistics.median(memory), statistics.median(cpu), statistics.median(wake)
 
 
+def measure_warm_login(base):
+    """Memory and idle CPU of the client's login page clicked into, as by a player who starts to
+    type: the client warms the emulator then, which is to cost nothing once done."""
+    memory, cpu = [], []
+    for _ in range(RUNS):
+        client = Client(base)
+        t0 = time.time()
+        pid = client.start()
+        beacon_after(base, "login", t0)
+        popup = client.program.wait_window(harness.POPUP_SIZE)
+        harness.click(popup.x + 20, popup.y + 20)
+        time.sleep(SETTLE_S)  # the warm-up takes 1 to 2 s
+        memory.append(pss_kb(tree(pid)))
+        cpu.append(idle_figures(pid)[0])
+        client.close()
+    return statistics.median(memory), statistics.median(cpu)
+
+
 def measure_second_start(make, base):
     """Start-up to the login page loaded when it starts the second time in the same home folder
     (make(base, folder)), with what the first start left there: the GL driver's shader cache."""

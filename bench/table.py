@@ -36,6 +36,7 @@ def main():
     try:
         c_start, c_mem, c_cpu, c_wake = run.measure_login(lambda b: run.Client(b), base)
         b_start, b_mem, b_cpu, b_wake = run.measure_login(lambda b: run.Bare(b), base)
+        w_mem, w_cpu = run.measure_warm_login(base)
         c_second = run.measure_second_start(lambda b, home: run.Client(b, home=home), base)
         b_second = run.measure_second_start(lambda b, home: run.Bare(b, profile=home), base)
         game, bare_game = flash.game_figures(base, game_server)
@@ -55,6 +56,8 @@ def main():
         ("memory with the login page: PSS of all processes (MB)", mb(c_mem), mb(b_mem)),
         ("idle CPU over 10 s with the login page (ms)", c_cpu * 1000, b_cpu * 1000),
         ("idle wake-ups of the main process (per s)", c_wake, b_wake),
+        ("the login page clicked into, the client's emulator warmed: memory (MB)", mb(w_mem), mb(b_mem)),
+        ("the same: idle CPU over 10 s (ms)", w_cpu * 1000, b_cpu * 1000),
         ("memory while the game runs: PSS of all processes (MB)", mb(game["memory"]), mb(bare_game["memory"])),
         ("marker to the game window shown (ms)", game["handover"], None),
         ("marker to the movie's first frame, cold (ms)", game["frame cold"], bare_game["frame cold"]),

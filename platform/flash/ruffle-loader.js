@@ -298,6 +298,10 @@
     // The login page's warm-up frame (emulator-warm-up.js): once its movie plays, the emulator has
     // done what a game page of this renderer takes from it: its player goes, and the title says so.
     var WARM_UP_FRAME = "vantor-warm-up";
+    // Its movie takes no input. A frame that has asked for gamepads once has the engine poll them
+    // 60 times a second for as long as it lives, which is up to 5 minutes for this one.
+    if (window.name === WARM_UP_FRAME && window !== window.top)
+        Object.defineProperty(navigator, "getGamepads", { value: function () { return []; } });
     function endWarmUp(player) {
         var poll = setInterval(function () {
             if (player.readyState !== 2) return;

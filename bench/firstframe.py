@@ -63,7 +63,7 @@ def client_after_login(base, game_server, home):
     try:
         t0 = time.time()
         program.start()
-        popup = program.wait_window(harness.POPUP_SIZE)
+        popup = program.wait_popup()
         time.sleep(1)
         harness.click(popup.x + 20, popup.y + 20)
         frame, memory = first_frame(base, t0, program.proc.pid)

@@ -64,7 +64,7 @@ def play_client(base, game_server, home, settle):
         t0 = time.time()
         program.start()
         run.beacon_after(base, "login", t0)
-        popup = program.wait_window(harness.POPUP_SIZE)
+        popup = program.wait_popup()
         t1 = time.time()
         harness.click(popup.x + harness.LOGIN_BUTTON[0], popup.y + harness.LOGIN_BUTTON[1])
         harness.wait_for(lambda: program.window(harness.GAME_SIZE), 30, step=0.005)

@@ -200,7 +200,7 @@ def measure_warm_login(base):
         t0 = time.time()
         pid = client.start()
         beacon_after(base, "login", t0)
-        popup = client.program.wait_window(harness.POPUP_SIZE)
+        popup = client.program.wait_popup()
         harness.click(popup.x + 20, popup.y + 20)
         time.sleep(SETTLE_S)  # the warm-up takes 1 to 2 s
         memory.append(pss_kb(tree(pid)))

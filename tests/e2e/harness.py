@@ -24,6 +24,9 @@ TOOLS = os.path.join(BUILD, "tests")
 
 LOGIN_SIZE = (764, 560)
 POPUP_SIZE = (688, 398)
+# Where the pop-up sits in the login window once the login window has been placed. Right after
+# start it shows for a moment at its creation offset, (486, 190), until the login window's first move.
+BROWSER_AREA = (38, 127)
 GAME_SIZE = (1250, 700)
 # In the login window's browser, showing tests/pages/flash/typein.html: the movie's chat field, and
 # the page's own text box under the movie.
@@ -224,6 +227,15 @@ class Program:
     def wait_window(self, size, timeout=30.0):
         return wait_for(lambda: self.window(size), timeout)
 
+    def popup_offset(self):
+        login, popup = self.window(LOGIN_SIZE), self.window(POPUP_SIZE)
+        return login and popup and (popup.x - login.x, popup.y - login.y)
+
+    def wait_popup(self, timeout=30.0):
+        """The login pop-up in its place over the login window, where a click meant for the page
+        lands: the geometry it first shows with is gone a moment later."""
+        return wait_for(lambda: self.popup_offset() == BROWSER_AREA and self.window(POPUP_SIZE), timeout)
+
     def wait_no_window(self, size, timeout=15.0):
         return wait_for(lambda: self.window(size) is None, timeout)
 
@@ -258,7 +270,7 @@ class Program:
         """Logs in on the demo page with a real click; returns the game window."""
         login = self.wait_window(LOGIN_SIZE)
         assert login, f"no login window: {self.windows()}"
-        popup = self.wait_window(POPUP_SIZE)
+        popup = self.wait_popup()
         wait_for(lambda: page_loaded_since("login", self.started, self.demo), 30)
         time.sleep(0.3)
         click(popup.x + LOGIN_BUTTON[0], popup.y + LOGIN_BUTTON[1])

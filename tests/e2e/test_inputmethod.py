@@ -4,7 +4,7 @@ movie's text field and into the page's own text box, once and with no pinyin lef
 import time
 import unittest
 
-from harness import (DEMO, POPUP_SIZE, TYPEIN_CHAT_FIELD, TYPEIN_PAGE_BOX, Fcitx5, IBus, ProgramTest, beacon_reports,
+from harness import (DEMO, TYPEIN_CHAT_FIELD, TYPEIN_PAGE_BOX, Fcitx5, IBus, ProgramTest, beacon_reports,
                      click, demo_ini, key, run, wait_for)
 
 
@@ -36,7 +36,7 @@ class InputMethodTest(ProgramTest):
                 program = self.program(ini)
                 since = time.time()
                 program.start(env=im.program_env())
-                browser = program.wait_window(POPUP_SIZE)
+                browser = program.wait_popup()
                 self.assertIsNotNone(browser, program.stderr())
                 self.assertTrue(wait_for(lambda: "ready" in typein_reports(since), 30), program.stderr())
 

@@ -9,10 +9,9 @@ import tempfile
 import time
 import unittest
 
-from harness import LOGIN_SIZE, POPUP_SIZE, Program, demo_ini, wait_for
+from harness import BROWSER_AREA, LOGIN_SIZE, POPUP_SIZE, Program, demo_ini, wait_for
 
 # Where the login page's pop-up sits on the login window (its browser area).
-BROWSER_AREA = (38, 127)
 
 
 @unittest.skipUnless(shutil.which("weston") and shutil.which("Xwayland"), "weston and Xwayland are not installed")
@@ -61,11 +60,8 @@ class WaylandSessionTest(unittest.TestCase):
         popup = self.program.wait_window(POPUP_SIZE)
         self.assertIsNotNone(popup, self.program.stderr())
         # The pop-up keeps over the login window's browser area, as on an X11 desktop.
-        self.assertTrue(wait_for(lambda: self._popup_offset() == BROWSER_AREA, 10), self._popup_offset())
-
-    def _popup_offset(self):
-        login, popup = self.program.window(LOGIN_SIZE), self.program.window(POPUP_SIZE)
-        return login and popup and (popup.x - login.x, popup.y - login.y)
+        self.assertTrue(wait_for(lambda: self.program.popup_offset() == BROWSER_AREA, 10),
+                        self.program.popup_offset())
 
     def test_the_users_platform_wins(self):
         self.program.start(env={"QT_QPA_PLATFORM": "wayland"})

@@ -297,10 +297,10 @@
     }
     // The login page's warm-up frame (emulator-warm-up.js): once its movie plays, the emulator has
     // done what a game page of this renderer takes from it: its player goes, and the title says so.
-    var WARM_UP_FRAME = "vantor-warm-up";
+    var inWarmUpFrame = window.name === "vantor-warm-up" && window !== window.top;
     // Its movie takes no input. A frame that has asked for gamepads once has the engine poll them
     // 60 times a second for as long as it lives, which is up to 5 minutes for this one.
-    if (window.name === WARM_UP_FRAME && window !== window.top)
+    if (inWarmUpFrame)
         Object.defineProperty(navigator, "getGamepads", { value: function () { return []; } });
     function endWarmUp(player) {
         var poll = setInterval(function () {
@@ -316,7 +316,7 @@
     // first hover with a link out of the game, stays hidden. The warm-up frame's player only
     // does its work and goes.
     function adoptPlayer(old, player) {
-        if (window.name === WARM_UP_FRAME && window !== window.top) {
+        if (inWarmUpFrame) {
             endWarmUp(player);
             return;
         }

@@ -11,8 +11,6 @@ import unittest
 
 from harness import BROWSER_AREA, LOGIN_SIZE, POPUP_SIZE, Program, demo_ini, wait_for
 
-# Where the login page's pop-up sits on the login window (its browser area).
-
 
 @unittest.skipUnless(shutil.which("weston") and shutil.which("Xwayland"), "weston and Xwayland are not installed")
 class WaylandSessionTest(unittest.TestCase):

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/flash/SocketEndpoint.h"
+
+#include <QList>
 #include <QString>
 
 namespace engine {
@@ -14,5 +17,7 @@ struct Settings;
 int BeforeApplication(int argc, char** argv);
 
 // After the application object: the program's application settings, the engine with its
-// switches, and the skin folder.
-void StartEngine(const engine::Settings& settings, const QString& skinFolder);
+// switches and Flash plugged into it (its movies' sockets to these game servers), and the skin
+// folder.
+void StartEngine(const engine::Settings& settings, const QString& skinFolder,
+                 const QList<flash::SocketEndpoint>& flashSockets = {});

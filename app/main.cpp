@@ -1,11 +1,12 @@
 #include "app/Startup.h"
 #include "browser/SimpleHandler.h"
+#include "platform/accounts/AccountSlot.h"
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameCache.h"
 #include "platform/engine/Problems.h"
 #include "platform/skin/PaintManager.h"
-#include "platform/storage/AccountSlot.h"
 #include "platform/storage/Folders.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
@@ -27,14 +28,11 @@ namespace {
 // open it keeps reading, and what it needs next it fetches again.
 int ClearCache()
 {
-    qint64 freed = 0;
-    for (const QString& folder : storage::AllCacheFolders()) {
-        const qint64 emptied = storage::EmptyHttpCache(folder);
-        if (emptied < 0) {
-            std::fprintf(stderr, "vantor: the cache in %s can't be emptied\n", qPrintable(folder));
-            return 1;
-        }
-        freed += emptied;
+    QString failed;
+    const qint64 freed = engine::GameCache::EmptyFolders(accounts::AccountSlot::AllCacheFolders(), &failed);
+    if (freed < 0) {
+        std::fprintf(stderr, "vantor: the cache in %s can't be emptied\n", qPrintable(failed));
+        return 1;
     }
     std::printf("Vantor: the cache in %s is empty (%.1f MB freed)\n", qPrintable(storage::CacheFolder()),
                 freed / 1048576.0);
@@ -73,21 +71,20 @@ int main(int argc, char** argv)
 
     // Each running client is an account slot of its own; an operator may allow fewer.
     const int maxInstances = settings::MaxInstances();
-    const storage::AccountSlot slot = storage::AccountSlot::TakeLowestFree(
-        maxInstances > 0 ? maxInstances : storage::AccountSlot::kMostSlots);
+    const accounts::AccountSlot slot = accounts::AccountSlot::TakeLowestFree(
+        maxInstances > 0 ? maxInstances : accounts::AccountSlot::kMostSlots);
     if (slot.Number() == 0) {
         std::fprintf(stderr, "vantor: %d client(s) run already (Config/MaxInstances=%d); %s\n", maxInstances,
                      maxInstances,
                      OtherClients::BringOneToFront() ? "the first is brought to the front" : "none answers");
         return 0;
     }
-    OtherClients::Start(slot.Number());
+    OtherClients::Start(slot);
     // The pages' and the emulator's warnings and errors, as they come, for an operator who asks.
     if (settings::LogProblems() && QDir().mkpath(slot.CacheFolder()))
         engine::LogProblemsTo(slot.CacheFolder() + QStringLiteral("/vantor.log"));
     if (slot.Number() > 1)
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor 微端") +
-                                                   OtherClients::SlotSuffix());
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor 微端") + slot.NameSuffix());
     desktop::OnTerminationSignal([] { PostQuitMessage(0); });
 
     // The pages and the socket bridge's connections both go through the application's proxy.
@@ -103,8 +100,8 @@ int main(int argc, char** argv)
     // The game's files are kept apart from the saves, where the desktop expects a cache.
     engineSettings.cacheFolder = slot.CacheFolder();
     engineSettings.cacheBytes = settings::CacheBytes();
-    engineSettings.sockets = settings::FlashSockets();
-    StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"));
+    StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"),
+                settings::FlashSockets());
 
     int exitCode = 0;
     {

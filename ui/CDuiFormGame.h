@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/CXMLWnd.h"
+#include "ui/OtherClients.h"
 #include "ui/SiteButtons.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class GlobalHotKeys;
 // The window the game is played in: a top bar with caption and site buttons over the game's own
 // browser. Full-screen mode and the boss key with its tray icon are classes of their own; the
 // window offers their operations and decides when they apply.
-class CDuiFormGame final : public CXMLWnd
+class CDuiFormGame final : public CXMLWnd, public OtherClients::Game
 {
 public:
     explicit CDuiFormGame(const QString& skinFile);
@@ -42,11 +43,10 @@ public:
     QString TakeScreenshot();
 
     // What another running client's keys ask of this one (see OtherClients).
-    void HideOrShowForBossKey(bool hide);
-    void TakeScreenshotForKey();
-    // Grabs the shared keys (boss, screenshot) that another client held until now.
-    void TakeOverKeys();
-    void ComeToFront();
+    void HideOrShowForBossKey(bool hide) override;
+    void TakeScreenshotForKey() override;
+    void TakeOverKeys() override;
+    void ComeToFront() override;
     // Writes a problem report of this game, and says where in a message from the tray icon.
     void WriteProblemReport();
 

@@ -1,6 +1,7 @@
 #include "ui/LoginWarmUp.h"
 
 #include "platform/engine/Browser.h"
+#include "platform/flash/EmulatorWarmUp.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,7 +32,7 @@ bool LoginWarmUp::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == &m_window &&
         (!m_lastWarmUp.isValid() || m_lastWarmUp.hasExpired(kAskAgainMs))) {
         if (const auto browser = m_browser()) {
-            browser->WarmUpEmulator();
+            flash::WarmUpEmulator(*browser);
             m_warmed = true;
             m_lastWarmUp.start();
         }

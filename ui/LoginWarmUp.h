@@ -12,7 +12,7 @@ class Browser;
 }
 
 // Starts the Flash emulator in the login page's renderer at the player's first key or click in
-// the page, which says that a game is coming (engine::Browser::WarmUpEmulator). A login page that
+// the page, which says that a game is coming (flash::WarmUpEmulator). A login page that
 // is only looked at costs no more than before.
 class LoginWarmUp final : public QObject
 {

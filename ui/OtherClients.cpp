@@ -1,8 +1,7 @@
 #include "ui/OtherClients.h"
 
-#include "platform/desktop/Instances.h"
-#include "platform/storage/AccountSlot.h"
-#include "ui/CDuiFormGame.h"
+#include "platform/accounts/AccountSlot.h"
+#include "platform/accounts/SlotMessages.h"
 
 #include <QFile>
 #include <QPointer>
@@ -23,22 +22,16 @@ constexpr char kFront[] = "front";
 
 struct State
 {
-    int slot = 1;
-    std::unique_ptr<desktop::Instances> instances;
+    const accounts::AccountSlot* slot = nullptr;
+    std::unique_ptr<accounts::SlotMessages> instances;
     QPointer<QWidget> login;
-    CDuiFormGame* game = nullptr;
+    Game* game = nullptr;
 };
 
 State& Self()
 {
     static State state;
     return state;
-}
-
-// The slot whose game window was active last, in a file of the runtime folder.
-QString LastActiveFile()
-{
-    return storage::AccountSlot::RuntimeFolder() + QStringLiteral("/last-active");
 }
 
 void BringToFront(QWidget* window)
@@ -71,12 +64,11 @@ void OnMessage(const QByteArray& message)
 
 } // namespace
 
-void Start(int slot)
+void Start(const accounts::AccountSlot& slot)
 {
     State& self = Self();
-    self.slot = slot;
-    self.instances =
-        std::make_unique<desktop::Instances>(storage::AccountSlot::RuntimeFolder(), slot, OnMessage);
+    self.slot = &slot;
+    self.instances = std::make_unique<accounts::SlotMessages>(slot.Number(), OnMessage);
     self.instances->Listen();
 }
 
@@ -87,17 +79,12 @@ void Stop()
 
 int Slot()
 {
-    return Self().slot;
-}
-
-QString SlotSuffix()
-{
-    return Self().slot > 1 ? QStringLiteral(" %1").arg(Self().slot) : QString();
+    return Self().slot ? Self().slot->Number() : 1;
 }
 
 QString TrayTip()
 {
-    return QStringLiteral("微端") + SlotSuffix();
+    return QStringLiteral("微端") + (Self().slot ? Self().slot->NameSuffix() : QString());
 }
 
 void SetLoginWindow(QWidget* login)
@@ -105,7 +92,7 @@ void SetLoginWindow(QWidget* login)
     Self().login = login;
 }
 
-void SetGameWindow(CDuiFormGame* game)
+void SetGameWindow(Game* game)
 {
     Self().game = game;
 }
@@ -118,20 +105,20 @@ void BossKeyPressed(bool hide)
 
 void GameActivated()
 {
-    QSaveFile file(LastActiveFile());
+    QSaveFile file(accounts::AccountSlot::LastActiveFile());
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(Self().slot));
+        file.write(QByteArray::number(Slot()));
         file.commit();
     }
 }
 
 bool ScreenshotTakenElsewhere()
 {
-    QFile file(LastActiveFile());
+    QFile file(accounts::AccountSlot::LastActiveFile());
     if (!Self().instances || !file.open(QIODevice::ReadOnly))
         return false;
     const int last = file.read(8).trimmed().toInt();
-    return last != Self().slot && Self().instances->Tell(last, kScreenshot);
+    return last != Slot() && Self().instances->Tell(last, kScreenshot);
 }
 
 void KeysReleased()
@@ -142,7 +129,7 @@ void KeysReleased()
 
 bool BringOneToFront()
 {
-    const desktop::Instances others(storage::AccountSlot::RuntimeFolder(), 0, [](const QByteArray&) {});
+    const accounts::SlotMessages others(0, [](const QByteArray&) {});
     for (const int slot : others.Others())
         if (others.Tell(slot, kFront))
             return true;

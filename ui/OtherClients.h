@@ -2,8 +2,10 @@
 
 #include <QString>
 
-class CDuiFormGame;
 class QWidget;
+namespace accounts {
+class AccountSlot;
+}
 
 // The other running clients of this desktop user, each an account slot of its own. The one whose
 // game window holds the system-wide keys acts for all: its boss key hides and shows every game,
@@ -11,19 +13,32 @@ class QWidget;
 // and another takes the keys over.
 namespace OtherClients {
 
-// Starts listening for the others as the client of this slot.
-void Start(int slot);
+// What the others' keys ask of this client's game window.
+class Game
+{
+public:
+    virtual void HideOrShowForBossKey(bool hide) = 0;
+    virtual void TakeScreenshotForKey() = 0;
+    // Grabs the shared keys (boss, screenshot) that another client held until now.
+    virtual void TakeOverKeys() = 0;
+    virtual void ComeToFront() = 0;
+
+protected:
+    ~Game() = default;
+};
+
+// Starts listening for the others as the client of this slot, which outlives Stop.
+void Start(const accounts::AccountSlot& slot);
 void Stop();
 
+// This client's slot: 1 before Start.
 int Slot();
-// What the windows' titles carry after their name: nothing in slot 1.
-QString SlotSuffix();
 // The tray icon's tip, which carries the slot from slot 2 on.
 QString TrayTip();
 
 // The windows that what the others say reaches; none when they are gone.
 void SetLoginWindow(QWidget* login);
-void SetGameWindow(CDuiFormGame* game);
+void SetGameWindow(Game* game);
 
 // The key holder's boss key: every other game hides, or shows again.
 void BossKeyPressed(bool hide);

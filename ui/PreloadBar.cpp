@@ -1,6 +1,8 @@
 #include "ui/PreloadBar.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameCache.h"
+#include "platform/engine/PageLoads.h"
 #include "platform/skin/WindowImplBase.h"
 #include "platform/storage/Preloader.h"
 #include "settings/Settings.h"
@@ -28,15 +30,15 @@ PreloadBar::PreloadBar(WindowImplBase& window)
     const QString list = settings::PreloadList();
     if (list.isEmpty())
         return;
-    if (!engine::HasDiskCache()) {
+    if (!engine::GameCache::OnDisk()) {
         std::fputs("vantor: preload: the game's files are kept in memory only, so nothing is fetched ahead\n",
                    stderr);
         return;
     }
     // A relative list address is the platform's own, beside the login page.
     const QUrl address = QUrl(settings::GameLoginUrl()).resolved(QUrl(list));
-    m_preloader = std::make_unique<storage::Preloader>(engine::Profile(), address,
-                                                       settings::CacheBytes() * kShareOfCache / 100);
+    m_preloader =
+        std::make_unique<storage::Preloader>(engine::Profile(), address, engine::GameCache::PreloadRoom());
     QPointer<QProgressBar> bar =
         qobject_cast<QProgressBar*>(window.FindControl(QStringLiteral("preloadbar")));
     if (bar) {

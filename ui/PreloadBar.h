@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 
 class WindowImplBase;
@@ -16,8 +18,7 @@ class PreloadBar final
 public:
     explicit PreloadBar(WindowImplBase& window);
     ~PreloadBar();
-    PreloadBar(const PreloadBar&) = delete;
-    PreloadBar& operator=(const PreloadBar&) = delete;
+    Q_DISABLE_COPY(PreloadBar)
 
     void SetGameRunning(bool running);
 

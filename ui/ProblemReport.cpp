@@ -3,6 +3,7 @@
 #include "platform/engine/Browser.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Problems.h"
+#include "platform/flash/MoviesReport.h"
 #include "settings/Settings.h"
 #include "ui/OtherClients.h"
 
@@ -23,32 +24,6 @@
 namespace ProblemReport {
 namespace {
 
-// What the game's page can tell of its movies and of WebGL. The emulator's players know each
-// movie's SWF version; the browser's timing entries know its size.
-constexpr char kPageScript[] = R"JS((function () {
-  var out = { webgl: false, renderer: "", movies: [] };
-  try {
-    var gl = document.createElement("canvas").getContext("webgl");
-    if (gl) {
-      out.webgl = true;
-      var info = gl.getExtension("WEBGL_debug_renderer_info");
-      out.renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-    }
-  } catch (e) {}
-  try {
-    document.querySelectorAll("ruffle-object, ruffle-embed, object, embed").forEach(function (m) {
-      var src = m.getAttribute("src") || m.getAttribute("data") || "";
-      var meta = null;
-      try { meta = m.metadata; } catch (e) {}
-      var entry = performance.getEntriesByName(new URL(src, location.href).href)[0];
-      out.movies.push({ element: m.tagName.toLowerCase(), src: String(src).slice(0, 500),
-                        swfVersion: meta ? meta.swfVersion : null,
-                        bytes: entry ? entry.encodedBodySize || entry.transferSize || 0 : null });
-    });
-  } catch (e) {}
-  return JSON.stringify(out);
-})())JS";
-
 QString Distribution()
 {
     QFile file(QStringLiteral("/etc/os-release"));
@@ -57,14 +32,6 @@ QString Distribution()
             if (line.startsWith("PRETTY_NAME="))
                 return QString::fromUtf8(line.mid(12)).remove(u'"');
     return QStringLiteral("unknown");
-}
-
-QString RuffleVersion()
-{
-    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/package.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("not found");
-    return QJsonDocument::fromJson(file.read(64 * 1024)).object().value(QStringLiteral("version")).toString();
 }
 
 // A setting as the report shows it: addresses without their query, the proxy without its user.
@@ -136,7 +103,7 @@ QString Text(const QString& gameAddress, const QJsonObject& page)
     text += QStringLiteral("[Versions]\n");
     line(QStringLiteral("Program"), QStringLiteral("Vantor " VANTOR_VERSION));
     line(QStringLiteral("Engine"), engine::VersionText().replace(u'\n', QStringLiteral("; ")));
-    line(QStringLiteral("Ruffle"), RuffleVersion());
+    line(QStringLiteral("Ruffle"), flash::EmulatorVersion());
     line(QStringLiteral("Distribution"), Distribution());
     text += QStringLiteral("\n[Machine]\n");
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -210,13 +177,12 @@ void Write(std::shared_ptr<engine::Browser> game, std::function<void(const QStri
         return;
     }
     const QString address = engine::WithoutQuery(game->GetURL());
-    game->Inspect(QString::fromLatin1(kPageScript),
-                  [address, done = std::move(done)](const QVariant& result) {
-                      QString error;
-                      const QJsonObject page = QJsonDocument::fromJson(result.toString().toUtf8()).object();
-                      const QString path = Save(Text(address, page), &error);
-                      done(path, error);
-                  });
+    game->Inspect(flash::MoviesReportScript(), [address, done = std::move(done)](const QVariant& result) {
+        QString error;
+        const QJsonObject page = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+        const QString path = Save(Text(address, page), &error);
+        done(path, error);
+    });
 }
 
 QString WriteNow(QString* error)

@@ -4,7 +4,6 @@
 #include "platform/engine/BrowserClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Page.h"
-#include "platform/flash/EmulatorWarmUp.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -69,10 +68,10 @@ void Browser::LoadURL(const QString& address, std::function<void()> whenLoaded)
     });
 }
 
-void Browser::WarmUpEmulator()
+void Browser::RunProgramScript(const QString& script)
 {
     if (m_page)
-        m_page->runJavaScript(flash::EmulatorWarmUpScript(), QWebEngineScript::ApplicationWorld);
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void Browser::Discard(int delayMs, std::function<void()> whenDiscarded)

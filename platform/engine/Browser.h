@@ -60,10 +60,9 @@ public:
     // for reports, never for decisions. An invalid QVariant when there is no page.
     void Inspect(const QString& script, std::function<void(const QVariant&)> done);
 
-    // Starts the Flash emulator in the page's renderer, so that a game page of the same site that
-    // comes later starts its movie sooner (emulator-warm-up.js). Once a document; nothing without
-    // a page.
-    void WarmUpEmulator();
+    // Runs a script of the program's own in its own world, apart from the page's scripts (an
+    // extension warming what a later page of the same site will need). Nothing without a page.
+    void RunProgramScript(const QString& script);
 
     // Lets go of the page's renderer and memory, and of the view with its pixels, while the view is
     // hidden; the next LoadURL brings both back in the same place. Does nothing while the view is

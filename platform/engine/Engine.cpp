@@ -1,19 +1,15 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/Extension.h"
+#include "platform/engine/GameCache.h"
 #include "platform/engine/Profile.h"
 #include "platform/engine/RequestInterceptor.h"
-#include "platform/engine/RequestPolicy.h"
 #include "platform/engine/SoftwareGl.h"
-#include "platform/flash/FlashPlugin.h"
-#include "platform/flash/RuffleScheme.h"
-#include "platform/flash/SocketBridge.h"
 #include "platform/storage/Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
@@ -48,7 +44,6 @@ namespace {
 
 bool g_shutDown = false;
 StoredProfile g_profile;
-flash::SocketBridge* g_bridge = nullptr;
 
 void SetEnv(const char* name, const QString& value)
 {
@@ -112,11 +107,6 @@ int ExecuteProcess(int argc, char** argv)
     return QtWebEngineCore::processMain(argc, const_cast<const char**>(argv));
 }
 
-void RegisterSchemes()
-{
-    flash::RegisterRuffleScheme();
-}
-
 void Initialize(App& app, const Settings& settings)
 {
     InitEngineResources();
@@ -145,8 +135,8 @@ void Initialize(App& app, const Settings& settings)
              // and the preloader all find what the others fetched. The engine would otherwise key
              // each entry by the site of the page that loaded it.
              << QStringLiteral("--disable-features=SplitCacheByNetworkIsolationKey")
-             // One renderer for all pages of a site: the game page comes into the renderer where
-             // the emulator was warmed while the player logged in (Browser::WarmUpEmulator).
+             // One renderer for all pages of a site: the game page comes into the renderer that
+             // the login page of its site warmed (Browser::RunProgramScript).
              << QStringLiteral("--process-per-site");
     // WebGL on a software GL: the engine's blocklist refuses it there only for speed, and movies
     // drawn through bitmaps and filters need it (the canvas renderer leaves them blank). The
@@ -166,24 +156,8 @@ void Initialize(App& app, const Settings& settings)
     profile->setHttpAcceptLanguage(settings.locale);
     profile->setUrlRequestInterceptor(new RequestInterceptor(profile));
 
-    // Movies' sockets go through the bridge: the emulator gets one proxy entry per game server.
-    QJsonArray socketProxy;
-    if (!settings.sockets.isEmpty()) {
-        g_bridge = new flash::SocketBridge(settings.sockets);
-        if (g_bridge->Listen()) {
-            AllowLocalEndpoint(QStringLiteral("127.0.0.1"), g_bridge->Port());
-            for (const flash::SocketEndpoint& endpoint : settings.sockets)
-                socketProxy.append(
-                    QJsonObject{{QStringLiteral("host"), endpoint.host},
-                                {QStringLiteral("port"), endpoint.port},
-                                {QStringLiteral("proxyUrl"), g_bridge->ProxyUrl(endpoint).toString()}});
-        } else {
-            std::fputs("vantor: the Flash socket bridge can't listen on 127.0.0.1; movies get no sockets\n",
-                       stderr);
-        }
-    }
-    flash::InstallFlashPlugin(profile);
-    flash::InstallRuffle(profile, QJsonObject{{QStringLiteral("socketProxy"), socketProxy}});
+    for (const auto& extension : Extensions())
+        extension->Install(*profile);
 }
 
 void Shutdown()
@@ -193,8 +167,8 @@ void Shutdown()
     g_shutDown = true;
     // Views and pages that were scheduled for deletion go now, before the profile.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete g_bridge;
-    g_bridge = nullptr;
+    DropExtensions();
+    GameCache::Release();
     delete g_profile.profile;
     delete g_profile.lock;
     g_profile = {};
@@ -203,17 +177,6 @@ void Shutdown()
 QWebEngineProfile* Profile()
 {
     return g_profile.profile;
-}
-
-bool HasDiskCache()
-{
-    return g_profile.profile && g_profile.profile->httpCacheType() == QWebEngineProfile::DiskHttpCache;
-}
-
-void ClearHttpCache()
-{
-    if (g_profile.profile)
-        g_profile.profile->clearHttpCache();
 }
 
 } // namespace engine

@@ -1,12 +1,12 @@
 #include "platform/engine/Profile.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineSettings.h"
+#include "platform/engine/GameCache.h"
 #include "platform/storage/Folders.h"
 
 #include <QLockFile>
 #include <QWebEngineProfile>
 
-#include <climits>
 #include <cstdio>
 
 namespace engine {
@@ -15,9 +15,6 @@ namespace {
 // Below this much free space the storage can't take a game's saves reliably: the engine's own
 // database files need room to write and compact.
 constexpr qint64 kMinFreeBytes = 16 * 1024 * 1024;
-
-// The engine's cache needs room for its index and a few entries beyond the game's files.
-constexpr qint64 kMinCacheFreeBytes = 64 * 1024 * 1024;
 
 void SayForThisRunOnly(const QString& folder, const char* why)
 {
@@ -34,23 +31,6 @@ void KeepNoPermissions(QWebEngineProfile* profile)
 #else
     Q_UNUSED(profile); // Qt 6.4 keeps them in memory only
 #endif
-}
-
-// The game's files on disk, when the cache folder can take them; else in memory, as before.
-void KeepGameFiles(QWebEngineProfile* profile, const Settings& settings)
-{
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    if (settings.cacheBytes <= 0 || settings.cacheFolder.isEmpty())
-        return;
-    const QString why = storage::WhyUnusable(settings.cacheFolder, kMinCacheFreeBytes);
-    if (!why.isEmpty()) {
-        std::fprintf(stderr, "vantor: %s %s, so the game's files are fetched anew at every start\n",
-                     qPrintable(settings.cacheFolder), qPrintable(why));
-        return;
-    }
-    profile->setCachePath(settings.cacheFolder);
-    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    profile->setHttpCacheMaximumSize(static_cast<int>(qMin<qint64>(settings.cacheBytes, INT_MAX)));
 }
 
 } // namespace
@@ -81,7 +61,7 @@ StoredProfile CreateProfile(const Settings& settings)
     }
     stored.profile = new QWebEngineProfile(QStringLiteral("vantor"));
     stored.profile->setPersistentStoragePath(storageFolder);
-    KeepGameFiles(stored.profile, settings);
+    GameCache::SetUp(*stored.profile, settings.cacheFolder, settings.cacheBytes);
     KeepNoPermissions(stored.profile);
     stored.profile->setPersistentCookiesPolicy(settings.keepCookies
                                                    ? QWebEngineProfile::AllowPersistentCookies

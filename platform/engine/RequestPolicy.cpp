@@ -20,6 +20,15 @@ bool IsLocalEndpoint(const QUrl& target)
     return LocalEndpoints().contains({target.host().toLower(), port});
 }
 
+QSet<QString>& AllowedSchemes()
+{
+    static QSet<QString> allowed = {
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ws"),    QStringLiteral("wss"),
+        QStringLiteral("data"), QStringLiteral("blob"),  QStringLiteral("about"),
+    };
+    return allowed;
+}
+
 bool IsPublicWebOrigin(const QUrl& origin)
 {
     // Opaque origins (sandboxed frames, data: documents) come without a host: they are treated as
@@ -31,11 +40,12 @@ bool IsPublicWebOrigin(const QUrl& origin)
 
 bool IsAllowedForWeb(const QString& scheme)
 {
-    static const QSet<QString> allowed = {
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ws"),    QStringLiteral("wss"),
-        QStringLiteral("data"), QStringLiteral("blob"),  QStringLiteral("about"), QStringLiteral("ruffle"),
-    };
-    return allowed.contains(scheme.toLower());
+    return AllowedSchemes().contains(scheme.toLower());
+}
+
+void AllowSchemeForWeb(const QString& scheme)
+{
+    AllowedSchemes().insert(scheme.toLower());
 }
 
 bool IsWebAddress(const QUrl& url)

@@ -13,9 +13,12 @@ enum class Requester
     Web,       // any other page or frame, including opaque (sandboxed, data:) ones
 };
 
-// The schemes a web page may ask for: http, https, ws, wss, data, blob, about and the program's own
-// Flash scheme. Everything else (file:, qrc:, mailto:, schemes of desktop programs) is refused.
+// The schemes a web page may ask for: http, https, ws, wss, data, blob, about and the schemes an
+// extension serves (AllowSchemeForWeb). Everything else (file:, qrc:, mailto:, schemes of desktop
+// programs) is refused.
 bool IsAllowedForWeb(const QString& scheme);
+// A scheme of the program's own that every page may ask for.
+void AllowSchemeForWeb(const QString& scheme);
 
 // Only http: and https: addresses can be game addresses or go to the user's browser.
 bool IsWebAddress(const QUrl& url);

@@ -1,13 +1,14 @@
 #include "platform/flash/EmulatorWarmUp.h"
 
+#include "platform/engine/Browser.h"
 #include "platform/flash/Resources.h"
 
 namespace flash {
 
-QString EmulatorWarmUpScript()
+void WarmUpEmulator(engine::Browser& browser)
 {
     static const QString script = Resource(QStringLiteral("emulator-warm-up.js"));
-    return script;
+    browser.RunProgramScript(script);
 }
 
 } // namespace flash

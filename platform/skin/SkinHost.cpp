@@ -1,10 +1,8 @@
 #include "platform/skin/SkinHost.h"
 
-#include "platform/skin/WindowImplBase.h"
-
 #include <QApplication>
 
-SkinHost::SkinHost(WindowImplBase* window, QWidget* parent, Qt::WindowFlags flags)
+SkinHost::SkinHost(SkinHostOwner* window, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_window(window)
 {
     qApp->installEventFilter(this);

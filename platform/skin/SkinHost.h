@@ -2,9 +2,24 @@
 
 #include <QWidget>
 
-class WindowImplBase;
+class QEvent;
 
-// The native top-level window of a skinned window. Every event it gets goes to the window object's
+// The window object behind a native top-level window: what its host hands on.
+class SkinHostOwner
+{
+public:
+    // Every event of the native window; returns whether it was handled.
+    virtual bool HandleMessage(QEvent* event) = 0;
+    // A key press or mouse move inside one of the window's child controls.
+    virtual void ForwardChildInput(QEvent* event) = 0;
+    // The native window is being destroyed.
+    virtual void OnHostDestroyed() = 0;
+
+protected:
+    ~SkinHostOwner() = default;
+};
+
+// The native top-level window of a skinned window. Every event it gets goes to its owner's
 // HandleMessage, which does the standard handling first (BaseEvent) and its own after it. Key
 // presses and mouse moves inside its child controls, the web view's among them, reach the window
 // object too, as they would reach a windowless-control window.
@@ -13,7 +28,7 @@ class SkinHost final : public QWidget
     Q_OBJECT
 
 public:
-    SkinHost(WindowImplBase* window, QWidget* parent, Qt::WindowFlags flags);
+    SkinHost(SkinHostOwner* window, QWidget* parent, Qt::WindowFlags flags);
     ~SkinHost() override;
 
     // The window object goes away before its native window: no event may reach it after this.
@@ -29,5 +44,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    WindowImplBase* m_window;
+    SkinHostOwner* m_window;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/skin/SkinHost.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 
 class QEvent;
 class QWidget;
-class SkinHost;
 
 // A control's notification to its window; "click" is the one the windows use.
 struct TNotifyUI
@@ -40,7 +41,7 @@ enum SysCommand
 // A skinned window: a frameless top-level window whose controls come from a skin file. The object
 // owns its native window and outlives it; it is never deleted when its window goes, only by its
 // creator. Deleting the object destroys the window first, so no event reaches a deleted object.
-class WindowImplBase
+class WindowImplBase : public SkinHostOwner
 {
 public:
     WindowImplBase();
@@ -72,7 +73,7 @@ public:
 
     // Standard handling of every event of the window; windows override it, call it first, and
     // then do their own handling. Returns whether the event was handled.
-    virtual bool HandleMessage(QEvent* event);
+    bool HandleMessage(QEvent* event) override;
     virtual void Notify(TNotifyUI& msg);
     virtual void OnClick(TNotifyUI& msg);
     virtual void OnSysCommand(SysCommand command);
@@ -91,9 +92,8 @@ protected:
     void SetCreateError(const QString& error) { m_lastError = error; }
 
 private:
-    friend class SkinHost;
-    void OnHostDestroyed();
-    void ForwardChildInput(QEvent* event);
+    void OnHostDestroyed() override;
+    void ForwardChildInput(QEvent* event) override;
     bool HandleCaption(QEvent* event);
     void UpdateCaptionButtons();
 

@@ -1,7 +1,7 @@
 // Account slots and the clients' sockets in a runtime folder of the test's own: the lowest free slot,
 // a dead client's lock taken over, the operator's bound, and what one client may tell another.
-#include "platform/desktop/Instances.h"
-#include "platform/storage/AccountSlot.h"
+#include "platform/accounts/AccountSlot.h"
+#include "platform/accounts/SlotMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using desktop::Instances;
-using storage::AccountSlot;
+using accounts::AccountSlot;
+using accounts::SlotMessages;
 
 class TestAccountSlots final : public QObject
 {
@@ -67,8 +67,8 @@ private Q_SLOTS:
     void clientsTellEachOther()
     {
         QList<QByteArray> heard;
-        Instances first(AccountSlot::RuntimeFolder(), 1, [&](const QByteArray& m) { heard << m; });
-        Instances second(AccountSlot::RuntimeFolder(), 2, [](const QByteArray&) {});
+        SlotMessages first(1, [&](const QByteArray& m) { heard << m; });
+        SlotMessages second(2, [](const QByteArray&) {});
         QVERIFY(first.Listen());
         QVERIFY(second.Listen());
         QCOMPARE(second.Others(), QList<int>{1});
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTRY_COMPARE(heard.size(), 2);
         // Nothing that isn't a short printable line is sent or heard.
         QVERIFY(!second.Tell(1, "boss\nhide"));
-        QVERIFY(!second.Tell(1, QByteArray(Instances::kMaxMessage + 1, 'x')));
+        QVERIFY(!second.Tell(1, QByteArray(SlotMessages::kMaxMessage + 1, 'x')));
         QVERIFY(!second.Tell(3, "front")); // nobody there
         QLocalSocket raw;
         raw.connectToServer(AccountSlot::RuntimeFolder() + QStringLiteral("/slot1.socket"));

@@ -10,6 +10,9 @@ class TestRequestPolicy final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The Flash emulator's scheme, as its room allows it when it plugs into the engine.
+    void initTestCase() { engine::AllowSchemeForWeb(QStringLiteral("ruffle")); }
+
     void localNetworkHost_data()
     {
         QTest::addColumn<QString>("host");

@@ -1,13 +1,13 @@
-#include "platform/desktop/Instances.h"
+#include "platform/accounts/SlotMessages.h"
 
-#include <QDir>
+#include "platform/accounts/AccountSlot.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 
 #include <cstdio>
 
-namespace desktop {
+namespace accounts {
 namespace {
 
 // A client that doesn't answer this soon is taken for gone: a living one answers at once.
@@ -23,27 +23,22 @@ bool Printable(const QByteArray& line)
 
 } // namespace
 
-Instances::Instances(QString folder, int slot, std::function<void(const QByteArray&)> onMessage)
-    : m_folder(std::move(folder)), m_slot(slot), m_onMessage(std::move(onMessage))
+SlotMessages::SlotMessages(int slot, std::function<void(const QByteArray&)> onMessage)
+    : m_slot(slot), m_onMessage(std::move(onMessage))
 {
 }
 
-Instances::~Instances() = default;
+SlotMessages::~SlotMessages() = default;
 
-QString Instances::SocketPath(int slot) const
-{
-    return m_folder + QStringLiteral("/slot%1.socket").arg(slot);
-}
-
-bool Instances::Listen()
+bool SlotMessages::Listen()
 {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // The slot is this client's, so a socket left there is a killed client's.
-    QLocalServer::removeServer(SocketPath(m_slot));
-    if (!m_server->listen(SocketPath(m_slot))) {
+    QLocalServer::removeServer(AccountSlot::SocketPath(m_slot));
+    if (!m_server->listen(AccountSlot::SocketPath(m_slot))) {
         std::fprintf(stderr, "vantor: %s can't be listened on (%s); other clients can't reach this one\n",
-                     qPrintable(SocketPath(m_slot)), qPrintable(m_server->errorString()));
+                     qPrintable(AccountSlot::SocketPath(m_slot)), qPrintable(m_server->errorString()));
         m_server.reset();
         return false;
     }
@@ -64,37 +59,31 @@ bool Instances::Listen()
     return true;
 }
 
-QList<int> Instances::Listed() const
+QList<int> SlotMessages::Listed() const
 {
-    QList<int> slots;
-    static const QRegularExpression name(QStringLiteral("^slot([0-9]{1,2})\\.socket$"));
-    for (const QString& file : QDir(m_folder).entryList(QDir::System | QDir::Files | QDir::Hidden)) {
-        const auto match = name.match(file);
-        if (match.hasMatch() && match.captured(1).toInt() != m_slot)
-            slots << match.captured(1).toInt();
-    }
-    std::sort(slots.begin(), slots.end());
+    QList<int> slots = AccountSlot::SlotsWithSockets();
+    slots.removeAll(m_slot);
     return slots;
 }
 
-QList<int> Instances::Others() const
+QList<int> SlotMessages::Others() const
 {
     QList<int> slots;
     for (const int slot : Listed()) {
         QLocalSocket probe;
-        probe.connectToServer(SocketPath(slot));
+        probe.connectToServer(AccountSlot::SocketPath(slot));
         if (probe.waitForConnected(kAnswerMs))
             slots << slot;
     }
     return slots;
 }
 
-bool Instances::Tell(int slot, const QByteArray& message) const
+bool SlotMessages::Tell(int slot, const QByteArray& message) const
 {
     if (slot == m_slot || !Printable(message) || message.size() > kMaxMessage)
         return false;
     QLocalSocket socket;
-    socket.connectToServer(SocketPath(slot));
+    socket.connectToServer(AccountSlot::SocketPath(slot));
     if (!socket.waitForConnected(kAnswerMs))
         return false;
     socket.write(message + '\n');
@@ -103,7 +92,7 @@ bool Instances::Tell(int slot, const QByteArray& message) const
     return sent;
 }
 
-int Instances::TellOthers(const QByteArray& message) const
+int SlotMessages::TellOthers(const QByteArray& message) const
 {
     int reached = 0;
     for (const int slot : Listed())
@@ -111,4 +100,4 @@ int Instances::TellOthers(const QByteArray& message) const
     return reached;
 }
 
-} // namespace desktop
+} // namespace accounts

@@ -9,19 +9,19 @@
 
 class QLocalServer;
 
-namespace desktop {
+namespace accounts {
 
-// The running clients of this desktop user find each other here: each listens on a local socket of
-// its own, named by its account slot, in the user's private runtime folder. They tell each other
-// short messages (a line of printable ASCII each); nothing else is read from a socket.
-class Instances final
+// The running clients of this desktop user find each other here: each listens on the local socket
+// of its account slot, in the user's private runtime folder. They tell each other short messages (a
+// line of printable ASCII each); nothing else is read from a socket.
+class SlotMessages final
 {
 public:
-    // folder: the user's private runtime folder; slot: this client's.
-    Instances(QString folder, int slot, std::function<void(const QByteArray& message)> onMessage);
-    ~Instances();
-    Instances(const Instances&) = delete;
-    Instances& operator=(const Instances&) = delete;
+    // slot: this client's; 0 for one that only tells the others.
+    SlotMessages(int slot, std::function<void(const QByteArray& message)> onMessage);
+    ~SlotMessages();
+    SlotMessages(const SlotMessages&) = delete;
+    SlotMessages& operator=(const SlotMessages&) = delete;
 
     // Listens; false (said once) when the socket can't be made: the others then don't reach this one.
     bool Listen();
@@ -36,14 +36,12 @@ public:
     static constexpr qsizetype kMaxMessage = 64;
 
 private:
-    QString SocketPath(int slot) const;
     // The slots of the other clients' sockets, answering or not.
     QList<int> Listed() const;
 
-    QString m_folder;
     int m_slot;
     std::function<void(const QByteArray&)> m_onMessage;
     std::unique_ptr<QLocalServer> m_server;
 };
 
-} // namespace desktop
+} // namespace accounts

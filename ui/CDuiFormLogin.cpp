@@ -64,6 +64,9 @@ void CDuiFormLogin::OnClick(TNotifyUI& msg)
 void CDuiFormLogin::ShowLogin()
 {
     m_pGameWnd = nullptr; // the game window is closing; ReleaseWhenClosed deletes it
+    // The preload goes on, once the login page has loaded.
+    if (m_preload)
+        m_preload->SetGameRunning(false);
     // The login page was let go while the game ran: it loads again, and the windows come back
     // once it has, so the player finds it loaded. Until then the hold stays, so that a platform
     // that sends a logged-in player straight on to the game doesn't start it again.

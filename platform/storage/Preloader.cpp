@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <cstdio>
 
@@ -128,6 +129,9 @@ void Preloader::NextOrigin()
     // A fresh page for each origin: a document of that origin, with nothing of the last one.
     delete m_page;
     m_page = new QWebEnginePage(m_profile, this);
+    // The document is ours: it asks the server for nothing but the list and its files.
+    m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     connect(m_page, &QWebEnginePage::loadFinished, this, &Preloader::OnDocumentLoaded);
     m_page->setHtml(QStringLiteral("<!DOCTYPE html><title>preload</title>"), OriginOf(m_current.first()));
 }

@@ -23,8 +23,10 @@
   async function pool(urls, concurrency, work) {
     let next = 0;
     async function worker() {
-      while (next < urls.length) {
+      for (;;) {
         await waitWhilePaused();
+        // Taken after the wait: another worker may have taken the last file meanwhile.
+        if (next >= urls.length) return;
         const url = urls[next++];
         try { await work(url); } catch (e) { state.failed.push(url); }
         state.finished++;

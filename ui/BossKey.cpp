@@ -14,12 +14,12 @@ BossKey::BossKey(WindowImplBase& window) : m_window(window) {}
 
 BossKey::~BossKey() = default;
 
-void BossKey::Register(desktop::GlobalHotKeys& keys, std::optional<QKeyCombination> key)
+void BossKey::Register(desktop::GlobalHotKeys& keys, std::optional<QKeyCombination> key, bool quietWhenHeld)
 {
     if (!key)
         return;
     m_hotKeyId = desktop::GlobalHotKeys::IdForName(QStringLiteral("VantorHotKey_Boss"));
-    keys.Register(m_hotKeyId, *key);
+    keys.Register(m_hotKeyId, *key, quietWhenHeld);
 }
 
 void BossKey::Unregister(desktop::GlobalHotKeys* keys)

@@ -23,8 +23,8 @@ public:
     BossKey(const BossKey&) = delete;
     BossKey& operator=(const BossKey&) = delete;
 
-    // Grabs the key through keys; none grabs nothing.
-    void Register(desktop::GlobalHotKeys& keys, std::optional<QKeyCombination> key);
+    // Grabs the key through keys; none grabs nothing. quietWhenHeld: see GlobalHotKeys::Register.
+    void Register(desktop::GlobalHotKeys& keys, std::optional<QKeyCombination> key, bool quietWhenHeld);
     int HotKeyId() const { return m_hotKeyId; }
     void Unregister(desktop::GlobalHotKeys* keys);
     // The window is going: the icon goes with it.

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 // The top bar's height: the browser sits right under it.
@@ -250,13 +251,28 @@ void CDuiFormGame::RegisterHotKeys()
         });
     }
     m_fullScreen->SetHotKey(settings::FullScreenHotKey());
-    m_bossKey->Register(*m_hotKeys, settings::BossHotKey());
+    // Another client that holds the shared keys acts for this one too: that is no program in the
+    // way, and stderr says which client it is.
+    const int holder = OtherClients::KeysHolder();
+    m_bossKey->Register(*m_hotKeys, settings::BossHotKey(), holder != 0);
     if (const auto key = settings::ScreenshotHotKey()) {
         m_screenshotHotKeyId = desktop::GlobalHotKeys::IdForName(QStringLiteral("VantorHotKey_Screenshot"));
-        m_hotKeys->Register(m_screenshotHotKeyId, *key);
+        m_hotKeys->Register(m_screenshotHotKeyId, *key, holder != 0);
     }
-    if (m_bossKey->HotKeyId() != 0 && !m_hotKeys->IsRegistered(m_bossKey->HotKeyId()))
-        m_keysRetry.start();
+    if (m_bossKey->HotKeyId() == 0)
+        return;
+    if (m_hotKeys->IsRegistered(m_bossKey->HotKeyId())) {
+        OtherClients::KeysTaken();
+        return;
+    }
+    static bool said = false;
+    if (holder != 0 && !std::exchange(said, true))
+        std::fprintf(
+            stderr,
+            "vantor: the shared hot keys are held by the client of account slot %d, which acts for all; "
+            "this client takes them over when it ends\n",
+            holder);
+    m_keysRetry.start();
 }
 
 void CDuiFormGame::TakeOverKeys()
@@ -266,12 +282,14 @@ void CDuiFormGame::TakeOverKeys()
         return;
     }
     // The settings are read again: an edit since the window opened holds.
+    // What holds them now was said when the window opened, or is a program that ends soon.
     const auto bossKey = settings::BossHotKey();
-    if (!bossKey || !m_hotKeys->Register(m_bossKey->HotKeyId(), *bossKey))
+    if (!bossKey || !m_hotKeys->Register(m_bossKey->HotKeyId(), *bossKey, true))
         return;
     const auto screenshotKey = settings::ScreenshotHotKey();
     if (m_screenshotHotKeyId != 0 && screenshotKey && !m_hotKeys->IsRegistered(m_screenshotHotKeyId))
-        m_hotKeys->Register(m_screenshotHotKeyId, *screenshotKey);
+        m_hotKeys->Register(m_screenshotHotKeyId, *screenshotKey, true);
+    OtherClients::KeysTaken();
     m_keysRetry.stop();
 }
 

@@ -62,6 +62,22 @@ void OnMessage(const QByteArray& message)
         self.game->TakeOverKeys();
 }
 
+// The slot a runtime file names; 0 when there is none.
+int SlotInFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(8).trimmed().toInt() : 0;
+}
+
+void WriteSlotTo(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(Slot()));
+        file.commit();
+    }
+}
+
 } // namespace
 
 void Start(const accounts::AccountSlot& slot)
@@ -105,24 +121,30 @@ void BossKeyPressed(bool hide)
 
 void GameActivated()
 {
-    QSaveFile file(accounts::AccountSlot::LastActiveFile());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(Slot()));
-        file.commit();
-    }
+    WriteSlotTo(accounts::AccountSlot::LastActiveFile());
 }
 
 bool ScreenshotTakenElsewhere()
 {
-    QFile file(accounts::AccountSlot::LastActiveFile());
-    if (!Self().instances || !file.open(QIODevice::ReadOnly))
-        return false;
-    const int last = file.read(8).trimmed().toInt();
-    return last != Slot() && Self().instances->Tell(last, kScreenshot);
+    const int last = SlotInFile(accounts::AccountSlot::LastActiveFile());
+    return Self().instances && last != 0 && last != Slot() && Self().instances->Tell(last, kScreenshot);
+}
+
+void KeysTaken()
+{
+    WriteSlotTo(accounts::AccountSlot::KeysHolderFile());
+}
+
+int KeysHolder()
+{
+    const int holder = SlotInFile(accounts::AccountSlot::KeysHolderFile());
+    return holder != Slot() && Self().instances && Self().instances->Others().contains(holder) ? holder : 0;
 }
 
 void KeysReleased()
 {
+    if (SlotInFile(accounts::AccountSlot::KeysHolderFile()) == Slot())
+        QFile::remove(accounts::AccountSlot::KeysHolderFile());
     if (Self().instances)
         Self().instances->TellOthers(kKeysFree);
 }

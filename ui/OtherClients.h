@@ -46,6 +46,10 @@ void BossKeyPressed(bool hide);
 void GameActivated();
 // The key holder's screenshot key: true when another client's game window, active last, takes it.
 bool ScreenshotTakenElsewhere();
+// This client's game window holds the keys now.
+void KeysTaken();
+// The slot of the other client that holds the keys and answers; 0 when none does.
+int KeysHolder();
 // This client's game window gave up the keys: another client takes them.
 void KeysReleased();
 // Brings the lowest other client's window to the front; false when none answers.

@@ -53,6 +53,11 @@ QString AccountSlot::LastActiveFile()
     return RuntimeFolder() + QStringLiteral("/last-active");
 }
 
+QString AccountSlot::KeysHolderFile()
+{
+    return RuntimeFolder() + QStringLiteral("/keys-holder");
+}
+
 AccountSlot AccountSlot::TakeLowestFree(int most)
 {
     AccountSlot slot;

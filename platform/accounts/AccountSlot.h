@@ -48,6 +48,8 @@ public:
     static QList<int> SlotsWithSockets();
     // Where the slot whose game window was active last is written.
     static QString LastActiveFile();
+    // Where the slot whose client holds the keys shared by all clients is written.
+    static QString KeysHolderFile();
     // The cache folders of every slot, slot 1's first.
     static QStringList AllCacheFolders();
 

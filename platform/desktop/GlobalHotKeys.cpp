@@ -198,7 +198,7 @@ int GlobalHotKeys::IdForName(const QString& name)
     return atom;
 }
 
-bool GlobalHotKeys::Register(int id, QKeyCombination key)
+bool GlobalHotKeys::Register(int id, QKeyCombination key, bool quietWhenHeld)
 {
     if (m_portal) {
         m_portal->Register(id, key);
@@ -210,13 +210,13 @@ bool GlobalHotKeys::Register(int id, QKeyCombination key)
         return false;
     Grab grab{KeySym(key.key()), 0, ModifierMask(key.keyboardModifiers()),
               QKeySequence(key).toString(QKeySequence::PortableText)};
-    if (!Acquire(grab))
+    if (!Acquire(grab, quietWhenHeld))
         return false;
     m_grabs[id] = grab;
     return true;
 }
 
-bool GlobalHotKeys::Acquire(Grab& grab)
+bool GlobalHotKeys::Acquire(Grab& grab, bool quietWhenHeld)
 {
     const X11 x = Connection();
     grab.keycode = grab.keysym == NoSymbol ? 0 : KeycodeFor(x, grab.keysym);
@@ -237,8 +237,9 @@ bool GlobalHotKeys::Acquire(Grab& grab)
     ++HeldGrabs()[{grab.keycode, grab.modifiers}];
     if (!ok) {
         Release(grab);
-        SayOnce(
-            QStringLiteral("the hot key %1 is held by another program and is not available").arg(grab.name));
+        if (!quietWhenHeld)
+            SayOnce(QStringLiteral("the hot key %1 is held by another program and is not available")
+                        .arg(grab.name));
     }
     return ok;
 }
@@ -273,7 +274,9 @@ void GlobalHotKeys::Release(const Grab& grab)
         xcb_ungrab_key(x.connection, static_cast<xcb_keycode_t>(grab.keycode), x.root,
                        static_cast<uint16_t>(grab.modifiers | lock));
     }
-    xcb_flush(x.connection);
+    // A round trip: the server has let the key go before anyone is told it is free, so that another
+    // client that grabs it at once gets it.
+    std::free(xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
 }
 
 void GlobalHotKeys::RegrabAll()

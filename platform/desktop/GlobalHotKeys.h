@@ -34,8 +34,9 @@ public:
     static int IdForName(const QString& name);
 
     // Grabs a key (Escape, F1 to F35, a digit or a letter) with its Ctrl, Shift and Alt under id.
-    // Returns false, and says once on stderr, when the key has no X key or another program holds it.
-    bool Register(int id, QKeyCombination key);
+    // Returns false, and says once on stderr, when the key has no X key or another program holds it;
+    // quietWhenHeld leaves the second unsaid, for a caller who knows who holds it.
+    bool Register(int id, QKeyCombination key, bool quietWhenHeld = false);
     void Unregister(int id);
     bool IsRegistered(int id) const;
 
@@ -53,7 +54,7 @@ private:
         QString name;       // for messages
     };
     // Grabs the key under its current code; false when another program holds it.
-    static bool Acquire(Grab& grab);
+    static bool Acquire(Grab& grab, bool quietWhenHeld = false);
     static void Release(const Grab& grab);
     void RegrabAll();
 

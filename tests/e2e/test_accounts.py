@@ -59,6 +59,10 @@ class AccountsTest(ProgramTest):
             self.assertNotIn("kept for this run only", program.stderr())
             names = {title(w) for w in program.windows()}
             self.assertEqual(names, {"vantor"} if slot == 1 else {f"Vantor 微端 {slot}"}, program.windows())
+        # The later clients find the keys held by the first: no program is in the way, and they say who.
+        for program in clients[1:]:
+            self.assertNotIn("held by another program", program.stderr())
+            self.assertIn("held by the client of account slot 1", program.stderr())
         self.assertTrue(os.path.isdir(os.path.join(home, SAVES, "slot2")))
         self.assertTrue(os.path.isdir(os.path.join(home, SAVES, "slot3")))
 

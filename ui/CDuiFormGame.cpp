@@ -10,6 +10,7 @@
 #include "ui/CDuiFormFullScreen.h"
 #include "ui/FullScreenMode.h"
 #include "ui/GameSound.h"
+#include "ui/HiddenGame.h"
 #include "ui/OtherClients.h"
 #include "ui/ProblemReport.h"
 #include "ui/RefreshKeys.h"
@@ -70,6 +71,7 @@ void CDuiFormGame::InitWindow()
                           browserSettings);
     m_refreshKeys =
         std::make_unique<RefreshKeys>(*GetHWND(), [handler = m_pHandler] { return handler->GetBrowser(); });
+    new HiddenGame(*GetHWND(), [handler = m_pHandler] { return handler->GetBrowser(); });
     m_pTopBg = FindControl(QStringLiteral("topBg"));
     m_siteButtons.Read();
     m_bLaidOut = true;

@@ -68,6 +68,12 @@ void Browser::LoadURL(const QString& address, std::function<void()> whenLoaded)
     });
 }
 
+void Browser::SetPageShown(bool shown)
+{
+    if (m_page)
+        m_page->setVisible(shown && m_view && m_view->isVisible());
+}
+
 void Browser::RunProgramScript(const QString& script)
 {
     if (m_page)

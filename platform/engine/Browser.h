@@ -45,6 +45,10 @@ public:
 
     QUrl GetURL() const;
 
+    // Tells the page whether the player sees it where its view can't tell: a minimised window's
+    // view still counts as shown. A page is shown only while its view is shown too.
+    void SetPageShown(bool shown);
+
     // Silences the page's sound, or lets it play again.
     void SetAudioMuted(bool muted);
     bool IsAudioMuted() const;

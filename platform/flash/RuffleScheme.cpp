@@ -51,11 +51,11 @@ public:
 };
 
 // The loader with what it builds on, in one scope of their own: what the client knows of the
-// emulator's insides, and the input-method bridge. The page sees none of their names.
+// emulator's insides, the input-method bridge and the hidden game's small stage. The page sees none of their names.
 QString LoaderScript(const QJsonObject& config)
 {
     return QStringLiteral("(function () {\n") + Resource(QStringLiteral("ruffle-internals.js")) +
-           Resource(QStringLiteral("ime-bridge.js")) +
+           Resource(QStringLiteral("ime-bridge.js")) + Resource(QStringLiteral("hidden-stage.js")) +
            Resource(QStringLiteral("ruffle-loader.js"))
                .replace(QStringLiteral("/*PROGRAM_CONFIG*/{}"),
                         QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))) +

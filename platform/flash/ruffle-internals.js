@@ -9,6 +9,11 @@
 //   real key presses on the window.
 // - "#hardware-acceleration-modal" is a dialogue that the player opens at the first hover when its
 //   GL adapter is a CPU one.
+// - The player draws into a <canvas> of its shadow root. At every frame, also in its background
+//   tick while the page is hidden, it reads the canvas's CSS size and window.devicePixelRatio, and
+//   when either changed it draws at (CSS size x ratio, truncated) pixels from then on; a movie that
+//   lays itself out to the stage (StageScaleMode.NO_SCALE) gets a stage of (those pixels / ratio,
+//   rounded).
 var ruffleInternals = {
     // Calls seen(old, player) for every player element that replaces a page's element.
     watchPlayers: function (seen) {
@@ -32,6 +37,22 @@ var ruffleInternals = {
     // The player's hidden text input, or null.
     textInput: function (player) {
         return player.shadowRoot ? player.shadowRoot.getElementById("virtual-keyboard") : null;
+    },
+    // The canvases the players of this document draw into.
+    stageCanvases: function () {
+        var canvases = [];
+        Array.prototype.forEach.call(document.querySelectorAll("ruffle-object, ruffle-embed, ruffle-player"),
+                                     function (player) {
+            var canvas = player.shadowRoot && player.shadowRoot.querySelector("canvas");
+            if (canvas) canvases.push(canvas);
+        });
+        return canvases;
+    },
+    // The pixels a player draws its stage at, and the stage's size in NO_SCALE, for a CSS size and
+    // a ratio: false when the stage would not keep the CSS size.
+    stageKeepsSize: function (cssSize, ratio) {
+        var pixels = Math.floor(cssSize * ratio);
+        return pixels >= 1 && Math.round(pixels / ratio) === cssSize;
     },
     // Whether an element is a player's hidden text input.
     isTextInput: function (element) {

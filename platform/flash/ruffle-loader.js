@@ -335,6 +335,7 @@
     function load() {
         if (loaded) return;
         loaded = true;
+        hiddenStage.install();
         Array.prototype.forEach.call(document.querySelectorAll("object, embed"), function (element) {
             if (isMovieElement(element)) fetchEarly(element);
         });

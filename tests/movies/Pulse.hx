@@ -1,7 +1,9 @@
 // A game that is always busy, for what a game costs shown, hidden and minimised: a tilted grid
 // redrawn at every frame (30 frames a second), a timer every 100 ms, and a heartbeat to the game
-// server every second ("PING <frames> <ticks>", answered "PONG"), which the server logs with its
-// time, so that a test reads how the game kept its rate without looking at the screen.
+// server every second ("PING <id> <frames> <ticks> <stage width>x<stage height> <resizes>",
+// answered "PONG"; the id is the page's flashvar), which the server logs with its time, so that a
+// test reads how each game kept its rate, and whether its stage ever changed size, without looking
+// at the screen. Its stage is not scaled: it is as large as its place in the page.
 //
 // Its background tells its phase: red while (frames / 60) is even, blue while odd, so a picture of
 // the stage says which two seconds of the game it shows.
@@ -21,6 +23,8 @@ class Pulse {
 	var ticks = 0;
 	var grid = new Shape();
 	var socket = new Socket();
+	var id = "pulse";
+	var resizes = 0;
 
 	static function main() {
 		new Pulse();
@@ -29,6 +33,7 @@ class Pulse {
 	function new() {
 		var root = Lib.current;
 		root.stage.scaleMode = StageScaleMode.NO_SCALE;
+		root.stage.addEventListener(Event.RESIZE, function(_) resizes++);
 		root.addChild(grid);
 		root.addEventListener(Event.ENTER_FRAME, function(_) {
 			frames++;
@@ -40,12 +45,16 @@ class Pulse {
 		var beat = new Timer(1000);
 		beat.addEventListener(TimerEvent.TIMER, function(_) {
 			if (socket.connected) {
-				socket.writeUTFBytes("PING " + frames + " " + ticks + "\n");
+				var stage = Lib.current.stage;
+				socket.writeUTFBytes("PING " + id + " " + frames + " " + ticks + " " + stage.stageWidth + "x"
+					+ stage.stageHeight + " " + resizes + "\n");
 				socket.flush();
 			}
 		});
 		beat.start();
 		var params = root.loaderInfo.parameters;
+		if (Reflect.hasField(params, "id"))
+			id = Std.string(Reflect.field(params, "id"));
 		var server = Reflect.hasField(params, "server") ? Std.string(Reflect.field(params, "server")) : "127.0.0.1:8513";
 		var parts = server.split(":");
 		socket.addEventListener(Event.CONNECT, function(_) {

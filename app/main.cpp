@@ -100,6 +100,9 @@ int main(int argc, char** argv)
     // The game's files are kept apart from the saves, where the desktop expects a cache.
     engineSettings.cacheFolder = slot.CacheFolder();
     engineSettings.cacheBytes = settings::CacheBytes();
+    // A further account takes the game's public files from the others' caches rather than the network.
+    engineSettings.cacheSeedFolders = accounts::AccountSlot::AllCacheFolders();
+    engineSettings.cacheSeedFolders.removeAll(slot.CacheFolder());
     StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"),
                 settings::FlashSockets());
 

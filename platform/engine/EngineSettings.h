@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 
@@ -15,6 +16,8 @@ struct Settings
     // keeps them in memory for this run only.
     QString cacheFolder;
     qint64 cacheBytes = 0;
+    // Other accounts' cache folders, whose public game files a cache that lacks them takes first.
+    QStringList cacheSeedFolders;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWebEngineProfile;
 
@@ -13,10 +14,15 @@ namespace engine {
 namespace GameCache {
 
 // Keeps the profile's game files on disk in folder within bytes; in memory for this run only when
-// bytes is 0 or the folder can't take them, which stderr says.
-void SetUp(QWebEngineProfile& profile, const QString& folder, qint64 bytes);
-// Forgets the profile, which is going.
+// bytes is 0 or the folder can't take them, which stderr says. A folder that lacks files which the
+// caches in seedFrom have (other accounts') takes the public ones from there first (CacheSeed).
+void SetUp(QWebEngineProfile& profile, const QString& folder, qint64 bytes, const QStringList& seedFrom = {});
+// Forgets the profile, which is going; what was seeded and not yet asked for is kept for the next run.
 void Release();
+
+// Whether a request must go to the server first, to check that the file the cache has is still the
+// server's: a seeded file, at each request of the run in which it is first asked for.
+bool MustRevalidate(const QUrl& address);
 
 // Whether the running profile keeps the game's files on disk.
 bool OnDisk();

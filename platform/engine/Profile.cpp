@@ -61,7 +61,7 @@ StoredProfile CreateProfile(const Settings& settings)
     }
     stored.profile = new QWebEngineProfile(QStringLiteral("vantor"));
     stored.profile->setPersistentStoragePath(storageFolder);
-    GameCache::SetUp(*stored.profile, settings.cacheFolder, settings.cacheBytes);
+    GameCache::SetUp(*stored.profile, settings.cacheFolder, settings.cacheBytes, settings.cacheSeedFolders);
     KeepNoPermissions(stored.profile);
     stored.profile->setPersistentCookiesPolicy(settings.keepCookies
                                                    ? QWebEngineProfile::AllowPersistentCookies

@@ -1,5 +1,6 @@
 #include "platform/engine/RequestInterceptor.h"
 
+#include "platform/engine/GameCache.h"
 #include "platform/engine/RequestPolicy.h"
 
 namespace engine {
@@ -16,8 +17,14 @@ void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
     } else if (initiator.scheme() == u"file") {
         requester = Requester::LocalFile;
     }
-    if (!MayRequest(requester, initiator, info.requestUrl()))
+    if (!MayRequest(requester, initiator, info.requestUrl())) {
         info.block(true);
+        return;
+    }
+    // The cache answers only once the server has said that its copy is still the file (a 304), or
+    // with the file the server has now.
+    if (GameCache::MustRevalidate(info.requestUrl()))
+        info.setHttpHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=0"));
 }
 
 } // namespace engine

@@ -400,11 +400,13 @@ def free_port():
 class Platform:
     """A demo platform of a test's own, on ports of its own, started and stopped at will."""
 
-    def __init__(self, game_host="127.0.0.1", rate=0, extra_root=os.path.join(ROOT, "tests", "pages"), max_age=86400):
+    def __init__(self, game_host="127.0.0.1", rate=0, extra_root=os.path.join(ROOT, "tests", "pages"), max_age=86400,
+                 pagegame=os.path.join(BUILD, "demo", "pagegame")):
         self.port, self.game_port, self.cdn_port = free_port(), free_port(), free_port()
         self.rate = rate  # the page game's CDN line, bytes a second (0: unlimited)
         self.extra_root = extra_root  # what it serves under /extra/
         self.max_age = max_age  # how long the page game's files are fresh, in seconds
+        self.pagegame = pagegame  # the page game's folder, which its CDN serves
         self.base = f"http://127.0.0.1:{self.port}"
         self.game_host = game_host  # the game server's name in the game page
         self.proc = None
@@ -414,7 +416,7 @@ class Platform:
             [sys.executable, os.path.join(ROOT, "demo", "server.py"), "--port", str(self.port), "--game-port",
              str(self.game_port), "--game-host", self.game_host, "--extra-root", self.extra_root,
              "--swf", os.path.join(BUILD, "demo", "game.swf"), "--movies", os.path.join(BUILD, "tests", "movies"),
-             "--pagegame", os.path.join(BUILD, "demo", "pagegame"), "--cdn-port", str(self.cdn_port),
+             "--pagegame", self.pagegame, "--cdn-port", str(self.cdn_port),
              "--rate", str(self.rate), "--cdn-max-age", str(self.max_age)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         assert wait_for(lambda: self.requests() is not None, 10)

@@ -9,6 +9,7 @@ import os
 import platform
 import subprocess
 
+import accounts
 import firstframe
 import flash
 import pagegame
@@ -48,6 +49,7 @@ def main():
     finally:
         server.kill()
     pagegame_rows = pagegame.rows()
+    accounts_rows = accounts.rows()
 
     mb = (lambda kb: None if kb is None else kb / 1024)
     rows = [
@@ -129,6 +131,12 @@ def main():
           "so it hands over at once; the bare page keeps a profile on disk as a browser does and loads the same "
           "Ruffle by a script tag. The first start after the preload follows a client that stayed on the login "
           "page until the preload had fetched the list's every file.")
+    print()
+    accounts.print_table(accounts_rows)
+    print()
+    print("Each client plays the busy movie in its game window; the three share one home folder, each in an "
+          "account slot of its own. Minimised through the window's own button. The bare page shows the movie "
+          "at its own size, with no socket (it has no bridge).")
 
 
 if __name__ == "__main__":

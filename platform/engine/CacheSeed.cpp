@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -28,6 +27,15 @@ constexpr int kKeyHashSize = 32;
 constexpr quint32 kHasCrc = 1;
 constexpr quint32 kHasKeyHash = 2;
 
+// A little-endian number of the file at a place that the caller has checked to be inside it.
+template <typename T> T LittleEndianAt(const QByteArray& file, qsizetype at)
+{
+    quint64 value = 0;
+    for (qsizetype i = qsizetype(sizeof(T)) - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uchar>(file.at(at + i));
+    return static_cast<T>(value);
+}
+
 struct End
 {
     quint32 flags = 0;
@@ -37,12 +45,10 @@ struct End
 
 std::optional<End> EndAt(const QByteArray& file, qsizetype at)
 {
-    if (at < 0 || at + kEndSize > file.size() ||
-        qFromLittleEndian<quint64>(file.constData() + at) != kFinalMagic)
+    if (at < 0 || at + kEndSize > file.size() || LittleEndianAt<quint64>(file, at) != kFinalMagic)
         return std::nullopt;
-    return End{qFromLittleEndian<quint32>(file.constData() + at + 8),
-               qFromLittleEndian<quint32>(file.constData() + at + 12),
-               qFromLittleEndian<quint32>(file.constData() + at + 16)};
+    return End{LittleEndianAt<quint32>(file, at + 8), LittleEndianAt<quint32>(file, at + 12),
+               LittleEndianAt<quint32>(file, at + 16)};
 }
 
 bool CrcMatches(const End& end, const char* data, qsizetype size)
@@ -123,10 +129,9 @@ bool CopyWhole(const QString& from, const QString& to)
 
 std::optional<CacheEntry> ReadCacheEntry(const QByteArray& file)
 {
-    if (file.size() < kHeaderSize + 2 * kEndSize ||
-        qFromLittleEndian<quint64>(file.constData()) != kInitialMagic)
+    if (file.size() < kHeaderSize + 2 * kEndSize || LittleEndianAt<quint64>(file, 0) != kInitialMagic)
         return std::nullopt;
-    const quint32 keyLength = qFromLittleEndian<quint32>(file.constData() + 12);
+    const quint32 keyLength = LittleEndianAt<quint32>(file, 12);
     const auto last = EndAt(file, file.size() - kEndSize);
     if (!last || keyLength > static_cast<quint32>(file.size()))
         return std::nullopt;
@@ -143,7 +148,7 @@ std::optional<CacheEntry> ReadCacheEntry(const QByteArray& file)
     const qsizetype status = meta.indexOf("HTTP/");
     if (status < 4)
         return std::nullopt;
-    const quint32 length = qFromLittleEndian<quint32>(meta.constData() + status - 4);
+    const quint32 length = LittleEndianAt<quint32>(meta, status - 4);
     if (length > static_cast<quint32>(meta.size() - status))
         return std::nullopt;
     QList<QByteArray> headers = meta.mid(status, length).split('\0');

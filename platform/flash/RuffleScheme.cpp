@@ -51,7 +51,8 @@ public:
 };
 
 // The loader with what it builds on, in one scope of their own: what the client knows of the
-// emulator's insides, the input-method bridge and the hidden game's small stage. The page sees none of their names.
+// emulator's insides, the input-method bridge and the hidden game's small stage. The page sees none
+// of their names.
 QString LoaderScript(const QJsonObject& config)
 {
     return QStringLiteral("(function () {\n") + Resource(QStringLiteral("ruffle-internals.js")) +

@@ -283,8 +283,8 @@ void CDuiFormGame::TakeOverKeys()
         m_keysRetry.stop();
         return;
     }
-    // The settings are read again: an edit since the window opened holds.
-    // What holds them now was said when the window opened, or is a program that ends soon.
+    // The settings are read again: an edit since the window opened holds. Who holds the keys now
+    // was said when the window opened.
     const auto bossKey = settings::BossHotKey();
     if (!bossKey || !m_hotKeys->Register(m_bossKey->HotKeyId(), *bossKey, true))
         return;

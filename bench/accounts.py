@@ -6,9 +6,7 @@ account's first start downloads of the demo page game. Figures, not verdicts.
 
 Run inside a display, after a build: python3 bench/accounts.py (bench/table.py prints it too).
 """
-import os
 import shutil
-import signal
 import tempfile
 import time
 import urllib.parse
@@ -47,14 +45,13 @@ def pulse_client(base, game_server, home, name):
 
 
 def minimise(programs):
-    """Minimises each game window with its own "minbtn" (left of "maxbtn" and "closebtn"), the
-    windows first moved apart so that no window covers another's button."""
+    """Minimises each game window with its own "minbtn", the windows first moved apart so that no
+    window covers another's button."""
     for n, program in enumerate(programs):
         harness.run("xdotool", "windowmove", str(program.window(harness.GAME_SIZE).id), str(100 * n), str(50 * n))
     time.sleep(1)
     for program in programs:
-        window = program.window(harness.GAME_SIZE)
-        harness.click(window.x + window.w - 4 - 30 - 6 - 30 - 6 - 15, window.y + 16)
+        harness.click(*harness.game_minimise_button(program.window(harness.GAME_SIZE)))
         time.sleep(0.5)
 
 

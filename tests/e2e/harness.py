@@ -42,6 +42,11 @@ def game_close_button(game):
     return (game.x + game.w - 4 - 15, game.y + 16)
 
 
+def game_minimise_button(game):
+    """The centre of the game window's "minbtn": left of "closebtn" and "maxbtn", 6 pixels between."""
+    return (game.x + game.w - 4 - 30 - 6 - 30 - 6 - 15, game.y + 16)
+
+
 def run(*args, **kw):
     return subprocess.run(list(args), capture_output=True, text=True, timeout=kw.pop("timeout", 20), **kw)
 

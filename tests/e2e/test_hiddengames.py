@@ -9,16 +9,12 @@ import unittest
 import urllib.parse
 import urllib.request
 
-from harness import GAME_SIZE, Platform, ProgramTest, click, color_fraction, demo_ini, key, run, screenshot, wait_for
+from harness import (DEMO, GAME_SIZE, Platform, ProgramTest, click, color_fraction, demo_ini, game_minimise_button, key,
+                     run, screenshot, wait_for)
 
 FPS, TICKS = 30, 10  # the movie's frame rate, and its timer's ticks a second
 RED, BLUE = (0xE0, 0x20, 0x20), (0x20, 0x40, 0xE0)  # its background, by the two seconds it is in
 TOP_BAR = 32
-
-
-def minimise_button(game):
-    """The game window's "minbtn": left of "closebtn" and "maxbtn", 30 pixels each with 6 between."""
-    return (game.x + game.w - 4 - 30 - 6 - 30 - 6 - 15, game.y + TOP_BAR // 2)
 
 
 class HiddenGamesTest(ProgramTest):
@@ -32,12 +28,12 @@ class HiddenGamesTest(ProgramTest):
         base = self.platform.base
         game = f"{base}/extra/flash/pulse.html?server=127.0.0.1:{self.platform.game_port}&id={name}&sid={name}"
         ini = demo_ini(gameLoginUrl=f"{base}/redirect?to=" + urllib.parse.quote(game, safe=""))
-        ini = ini.replace("http://127.0.0.1:8512", base) + f"[Flash]\nSockets=127.0.0.1:{self.platform.game_port}\n"
+        ini = ini.replace(DEMO, base) + f"[Flash]\nSockets=127.0.0.1:{self.platform.game_port}\n"
         program = self.program(ini, home=self.home, demo=base).start()
         window = program.wait_window(GAME_SIZE, 40)
         self.assertIsNotNone(window, program.stderr())
         self.assertTrue(wait_for(lambda: len(self.beats(name, program.started)) >= 2, 30), program.stderr())
-        return program, window
+        return program
 
     def beats(self, name, since, until=None):
         """The movie's heartbeats as the server heard them: (time, frames, ticks, stage size and
@@ -64,7 +60,7 @@ class HiddenGamesTest(ProgramTest):
 
     def test_three_hidden_and_minimised_games_play_on(self):
         names = ["one", "two", "three"]
-        programs = [self.client(name)[0] for name in names]
+        programs = [self.client(name) for name in names]
         # Side by side, so that each window's own buttons can be clicked.
         for n, program in enumerate(programs):
             run("xdotool", "windowmove", str(program.window(GAME_SIZE).id), str(n * 120), str(n * 60))
@@ -80,12 +76,12 @@ class HiddenGamesTest(ProgramTest):
         time.sleep(1)
 
         for program in reversed(programs):  # the top window first
-            click(*minimise_button(program.window(GAME_SIZE)))
+            click(*game_minimise_button(program.window(GAME_SIZE)))
             time.sleep(0.5)
         self.assert_plays(names, 10, "minimised")
 
     def test_back_on_the_screen_the_current_frame_shows(self):
-        program, window = self.client("one")
+        program = self.client("one")
 
         def phase(at):
             """Which colour the stage has at a time, from the last heartbeat before it: None near a change."""

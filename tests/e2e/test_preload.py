@@ -3,7 +3,7 @@ platform of the test's own whose page game comes from a throttled CDN."""
 import time
 import unittest
 
-from harness import GAME_SIZE, LOGIN_SIZE, Platform, ProgramTest, click, demo_ini, game_close_button, wait_for
+from harness import DEMO, LOGIN_SIZE, Platform, ProgramTest, click, demo_ini, game_close_button, wait_for
 from test_cache import FILES, downloaded
 
 
@@ -14,8 +14,7 @@ class PreloadTest(ProgramTest):
         return platform
 
     def client(self, platform, preload, **common):
-        ini = demo_ini(gameLoginUrl=f"{platform.base}/client/?gid=512", **common).replace(
-            "http://127.0.0.1:8512", platform.base)
+        ini = demo_ini(gameLoginUrl=f"{platform.base}/client/?gid=512", **common).replace(DEMO, platform.base)
         return self.program(ini + f"[Cache]\nPreload={preload}\n", demo=platform.base).start()
 
     def test_a_game_pauses_it_and_the_login_page_finishes_it(self):

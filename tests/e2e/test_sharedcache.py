@@ -4,7 +4,6 @@ changed; what is private to the first account stays there."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 from harness import CACHE, GAME_SIZE, Platform, ProgramTest, beacon_reports, demo_ini, wait_for

@@ -80,3 +80,8 @@ bool SimpleHandler::OnFullScreenRequest(engine::Browser&, bool on)
     m_onFullScreen(on);
     return true;
 }
+
+engine::PopupAnswer SimpleHandler::OnPopup(engine::Browser& opener)
+{
+    return m_openPopup ? m_openPopup(opener) : engine::PopupAnswer{};
+}

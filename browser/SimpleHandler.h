@@ -29,9 +29,16 @@ public:
     void OnNewWindow(engine::Browser& browser, const QUrl& url) override;
     bool CanGoFullScreen() const override { return static_cast<bool>(m_onFullScreen); }
     bool OnFullScreenRequest(engine::Browser& browser, bool on) override;
+    engine::PopupAnswer OnPopup(engine::Browser& opener) override;
 
     // Who grants the pages' own full screen: the game window does; without one it is refused.
     void SetFullScreenHandler(std::function<void(bool on)> handler) { m_onFullScreen = std::move(handler); }
+
+    // Who keeps the pages' pop-ups: the window's pop-ups do; without them they are new windows.
+    void SetPopupOpener(std::function<engine::PopupAnswer(engine::Browser&)> open)
+    {
+        m_openPopup = std::move(open);
+    }
 
     // While a game window is open the login browser's page stays on the login page: a platform
     // that sends a logged-in player straight on to the game would otherwise start a hidden second
@@ -42,6 +49,7 @@ public:
 private:
     bool m_bHoldGameAddresses = false;
     std::function<void(bool)> m_onFullScreen;
+    std::function<engine::PopupAnswer(engine::Browser&)> m_openPopup;
     std::list<std::shared_ptr<engine::Browser>> browserList;
 };
 

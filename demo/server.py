@@ -93,6 +93,10 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/client/":
             with open(os.path.join(PAGES, "login.html"), "rb") as f:
                 return self.send(200, f.read())
+        if url.path in ("/client/qq", "/client/pay"):
+            name = "qqlogin.html" if url.path == "/client/qq" else "pay.html"
+            with open(os.path.join(PAGES, name), "rb") as f:
+                return self.send(200, f.read())
         if url.path == "/game/":
             sid = html.escape(query.get("sid", [""])[0])
             with open(os.path.join(PAGES, "game.html"), encoding="utf-8") as f:

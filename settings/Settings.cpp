@@ -53,6 +53,7 @@ enum Id
     kBossHotKey,
     kScreenshotHotKey,
     kKeepLogin,
+    kPopupsInClient,
     kMaxInstances,
     kLog,
     kCacheSize,
@@ -90,6 +91,7 @@ const QList<Entry>& Entries()
         {QStringLiteral("Config"), QStringLiteral("BossHotKey"), QStringLiteral("120")},
         {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0")},
+        {QStringLiteral("Config"), QStringLiteral("PopupsInClient"), QStringLiteral("1")},
         {QStringLiteral("Config"), QStringLiteral("MaxInstances"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("Log"), QStringLiteral("0")},
         {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024")},
@@ -153,6 +155,11 @@ std::optional<QKeyCombination> ScreenshotHotKey()
 bool KeepLogin()
 {
     return ReadInt(kKeepLogin) == 1;
+}
+
+bool PopupsInClient()
+{
+    return ReadInt(kPopupsInClient) != 0;
 }
 
 bool LogProblems()

@@ -58,6 +58,9 @@ std::optional<QKeyCombination> BossHotKey();
 std::optional<QKeyCombination> ScreenshotHotKey();
 // Whether the platform's cookies are kept between runs (Config/KeepLogin=1).
 bool KeepLogin();
+// Whether the pop-ups that pages open (log-in and pay windows) stay in the program
+// (Config/PopupsInClient, 1 by default) rather than going to the user's browser.
+bool PopupsInClient();
 // Whether the pages' and the emulator's warnings and errors go into a log (Config/Log=1).
 bool LogProblems();
 // How many clients may run at once (Config/MaxInstances); 0 for no limit.

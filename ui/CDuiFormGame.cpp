@@ -15,6 +15,7 @@
 #include "ui/ProblemReport.h"
 #include "ui/RefreshKeys.h"
 #include "ui/Screenshot.h"
+#include "ui/popups/Popups.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -72,6 +73,7 @@ void CDuiFormGame::InitWindow()
     m_refreshKeys =
         std::make_unique<RefreshKeys>(*GetHWND(), [handler = m_pHandler] { return handler->GetBrowser(); });
     new HiddenGame(*GetHWND(), [handler = m_pHandler] { return handler->GetBrowser(); });
+    m_popups = std::make_unique<Popups>(*this, m_pHandler);
     m_pTopBg = FindControl(QStringLiteral("topBg"));
     m_siteButtons.Read();
     m_bLaidOut = true;
@@ -92,6 +94,7 @@ void CDuiFormGame::OnFinalMessage()
         OtherClients::KeysReleased();
     m_bossKey->RemoveIcon();
     m_pHandler->SetFullScreenHandler(nullptr); // the handler may outlive this window
+    m_popups.reset();
     m_fullScreen->CloseBar();
     m_bLaidOut = false;
 }

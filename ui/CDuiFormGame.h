@@ -13,6 +13,7 @@ class BossKey;
 class CDuiFormFullScreen;
 class FullScreenMode;
 class GameSound;
+class Popups;
 class Screenshot;
 class RefreshKeys;
 class SimpleHandler;
@@ -61,6 +62,7 @@ public:
     QString ScreenshotMessage() const;
     CDuiFormFullScreen* FullScreenBar() const;
     std::shared_ptr<SimpleHandler> Handler() const { return m_pHandler; }
+    Popups* PagePopups() const { return m_popups.get(); }
 
     static constexpr int kWidth = 1250;
     static constexpr int kHeight = 700;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<RefreshKeys> m_refreshKeys;
     const std::unique_ptr<GameSound> m_sound;
     const std::unique_ptr<Screenshot> m_screenshot;
+    std::unique_ptr<Popups> m_popups; // the log-in and pay windows the game's pages open
     int m_screenshotHotKeyId = 0;
     // While another client holds the shared keys, this one tries to take them now and then, in
     // case that client was killed without a word.

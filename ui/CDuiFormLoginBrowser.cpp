@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "ui/LoginWarmUp.h"
 #include "ui/RefreshKeys.h"
+#include "ui/popups/Popups.h"
 
 #include <QWidget>
 
@@ -37,6 +38,8 @@ bool CDuiFormLoginBrowser::LoadUrl(const QString& address, std::function<void()>
 
 void CDuiFormLoginBrowser::Discard(std::function<void()> whenDiscarded)
 {
+    if (m_popups)
+        m_popups->CloseAll();
     if (const auto browser = g_pLoginHandler->GetBrowser())
         browser->Discard(m_warmUp ? m_warmUp->TakeRendererKeepMs() : 0,
                          [this, whenDiscarded = std::move(whenDiscarded)] {
@@ -56,4 +59,5 @@ void CDuiFormLoginBrowser::InitWindow()
                           browserSettings);
     m_refreshKeys = std::make_unique<RefreshKeys>(*GetHWND(), [] { return g_pLoginHandler->GetBrowser(); });
     m_warmUp = new LoginWarmUp(*GetHWND(), [] { return g_pLoginHandler->GetBrowser(); });
+    m_popups = std::make_unique<Popups>(*this, g_pLoginHandler);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class LoginWarmUp;
+class Popups;
 class RefreshKeys;
 
 // The pop-up that carries the platform's login page over the login window's browser area.
@@ -27,8 +28,11 @@ public:
     bool LoadUrl(const QString& address, std::function<void()> whenLoaded = {});
     // Lets go of the hidden login page's memory, its view and the pop-up's native window while the
     // game runs, once the game page has started in a renderer that the login page warmed for it;
-    // LoadUrl brings them back. whenDiscarded runs once they are gone.
+    // LoadUrl brings them back. whenDiscarded runs once they are gone. The page's own pop-ups (a
+    // third-party log-in that has done its work) close at once.
     void Discard(std::function<void()> whenDiscarded = {});
+
+    Popups* PagePopups() const { return m_popups.get(); }
 
     static constexpr QPoint kCreateOffset{486, 190};
     static constexpr QRect kBrowserArea{38, 127, 688, 398};
@@ -40,4 +44,5 @@ private:
     QString m_strLoginUrl;
     std::unique_ptr<RefreshKeys> m_refreshKeys;
     LoginWarmUp* m_warmUp = nullptr; // the window's child
+    std::unique_ptr<Popups> m_popups;
 };

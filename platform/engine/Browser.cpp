@@ -135,23 +135,57 @@ void Browser::Reload(bool bypassCache)
         m_page->Reload(bypassCache);
 }
 
-void Browser::Create(QWidget* parent, const QRect& rect, const QString& address,
-                     const BrowserSettings& settings)
+void Browser::CreatePage(QWebEngineProfile* profile, const BrowserSettings& settings)
 {
-    m_page = new Page(Profile(), *this, *m_client);
+    m_page = new Page(profile, *this, *m_client, [this](std::shared_ptr<BrowserClient> client) {
+        return CreatePopup(*m_page, std::move(client));
+    });
     connect(m_page, &QWebEnginePage::loadFinished, this, [] { ReturnFreedMemoryLater(); });
     QWebEngineSettings* s = m_page->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, settings.fileAccessFromFileUrls);
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, settings.localStorage);
-    m_host = parent;
+}
+
+void Browser::Create(QWidget* parent, const QRect& rect, const QString& address,
+                     const BrowserSettings& settings)
+{
+    CreatePage(Profile(), settings);
+    ShowIn(parent, rect);
+    m_page->load(QUrl(address));
+}
+
+void Browser::ShowIn(QWidget* host, const QRect& rect)
+{
+    if (!host || m_host || !m_page)
+        return;
+    m_host = host;
     m_rect = rect;
     // A host that goes while the view is let go ends the browser, as the view would have.
-    connect(parent, &QObject::destroyed, this, [this] {
+    connect(host, &QObject::destroyed, this, [this] {
         if (!m_view && m_page)
             OnViewDestroyed();
     });
     CreateView();
-    m_page->load(QUrl(address));
+}
+
+QWebEnginePage* Browser::CreatePopup(Page& opener, std::shared_ptr<BrowserClient> client)
+{
+    std::shared_ptr<Browser> popup(new Browser(std::move(client)));
+    popup->m_self = popup;
+    // The opener's account and the opener's own settings.
+    const QWebEngineSettings* openerSettings = opener.settings();
+    BrowserSettings settings;
+    settings.fileAccessFromFileUrls =
+        openerSettings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
+    settings.localStorage = openerSettings->testAttribute(QWebEngineSettings::LocalStorageEnabled);
+    popup->CreatePage(opener.profile(), settings);
+    popup->m_page->BecomePopupOf(opener);
+    popup->m_client->OnAfterCreated(*popup);
+    if (!popup->m_view) {
+        popup->OnViewDestroyed(); // no place for it: it opens nowhere
+        return nullptr;
+    }
+    return popup->m_page;
 }
 
 void Browser::CreateView()

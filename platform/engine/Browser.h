@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QWebEnginePage;
+class QWebEngineProfile;
 class QWidget;
 
 namespace engine {
@@ -68,6 +70,11 @@ public:
     // extension warming what a later page of the same site will need). Nothing without a page.
     void RunProgramScript(const QString& script);
 
+    // Puts the view of a browser that has none yet in host at rect (host's pixels): a pop-up's
+    // browser is made without one, and its client gives it its place. The browser ends when host
+    // goes. Does nothing once the browser has a place.
+    void ShowIn(QWidget* host, const QRect& rect);
+
     // Lets go of the page's renderer and memory, and of the view with its pixels, while the view is
     // hidden; the next LoadURL brings both back in the same place. Does nothing while the view is
     // shown. After delayMs, which keeps the renderer for a page that is starting in it.
@@ -79,6 +86,10 @@ private:
                               const BrowserSettings&);
     explicit Browser(std::shared_ptr<BrowserClient> client);
     void Create(QWidget* parent, const QRect& rect, const QString& address, const BrowserSettings& settings);
+    void CreatePage(QWebEngineProfile* profile, const BrowserSettings& settings);
+    // The browser of a pop-up that opener asked for, reported to client; its page, for the engine
+    // to open the pop-up in, or null when the client gave it no place.
+    static QWebEnginePage* CreatePopup(Page& opener, std::shared_ptr<BrowserClient> client);
     void CreateView();
     void OnViewDestroyed();
 

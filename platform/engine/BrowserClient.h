@@ -1,11 +1,23 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QUrl>
+
+#include <memory>
 
 namespace engine {
 
 class Browser;
+class BrowserClient;
+
+// Where a pop-up that a page asks for goes: into the program, with the client of its browser;
+// nowhere (refused); or, with neither, to OnNewWindow as any new window.
+struct PopupAnswer
+{
+    std::shared_ptr<BrowserClient> client;
+    bool refused = false;
+};
 
 // What the engine tells the client of a browser. Every call arrives on the main thread, after the
 // engine has done its own part; a browser is reported created (OnAfterCreated) only after
@@ -33,6 +45,24 @@ public:
         (void)browser;
         (void)url;
     }
+    // A page asks for a pop-up on the player's click: window.open with window features, as a
+    // platform's log-in and pay windows are opened. A client keeps it in the program: the engine
+    // makes its browser on the opener's profile, with the opener as its window.opener, and reports
+    // it to that client (OnAfterCreated, before this call's caller returns), which gives it a place
+    // with Browser::ShowIn. New windows by default.
+    virtual PopupAnswer OnPopup(Browser& opener)
+    {
+        (void)opener;
+        return {};
+    }
+    // The page asks for the size of its window's page area (a pop-up's window features, resizeTo).
+    virtual void OnSizeRequest(Browser& browser, const QSize& size)
+    {
+        (void)browser;
+        (void)size;
+    }
+    // The page called window.close(), which the engine allows only to windows that pages opened.
+    virtual void OnCloseRequest(Browser& browser) { (void)browser; }
     // Whether the browser's host window can show its page full screen at all.
     virtual bool CanGoFullScreen() const { return false; }
     // The page asks to enter (on) or leave its full screen. Return true to go along; the host

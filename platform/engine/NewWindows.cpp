@@ -1,5 +1,6 @@
 #include "platform/engine/NewWindows.h"
 
+#include "platform/engine/BrowserClient.h"
 #include "platform/engine/PageDialogs.h"
 
 #include <QTimer>
@@ -41,16 +42,25 @@ private:
 
 } // namespace
 
-NewWindows::NewWindows(QWebEnginePage& opener, std::function<void(const QUrl&)> opened)
-    : m_opener(opener), m_opened(std::move(opened)), m_bound(kWindowsPerWindow, kWindowBoundMs)
+NewWindows::NewWindows(QWebEnginePage& opener, Browser& browser, BrowserClient& client, PopupMaker makePopup)
+    : m_opener(opener), m_browser(browser), m_client(client), m_makePopup(std::move(makePopup)),
+      m_bound(kWindowsPerWindow, kWindowBoundMs)
 {
 }
 
-QWebEnginePage* NewWindows::Create()
+QWebEnginePage* NewWindows::Create(QWebEnginePage::WebWindowType type)
 {
     if (!VisibleWindowOf(m_opener) || !m_bound.Pass())
         return nullptr;
-    return new NewWindowCatcher(m_opener.profile(), &m_opener, m_opened);
+    if (type == QWebEnginePage::WebDialog) {
+        PopupAnswer answer = m_client.OnPopup(m_browser);
+        if (answer.refused)
+            return nullptr;
+        if (answer.client)
+            return m_makePopup(std::move(answer.client));
+    }
+    return new NewWindowCatcher(m_opener.profile(), &m_opener,
+                                [this](const QUrl& url) { m_client.OnNewWindow(m_browser, url); });
 }
 
 } // namespace engine

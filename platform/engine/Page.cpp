@@ -10,6 +10,7 @@
 #include "platform/engine/ProxyLogin.h"
 #include "platform/engine/RequestPolicy.h"
 
+#include <QRect>
 #include <QWebEngineFileSystemAccessRequest>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
@@ -27,10 +28,9 @@ constexpr int kErrBlockedByClient = -20;
 
 } // namespace
 
-Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
+Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client, PopupMaker makePopup)
     : QWebEnginePage(profile), m_browser(browser), m_client(client), m_fresh(new FreshReload(this)),
-      m_dialogs(*this),
-      m_newWindows(*this, [this](const QUrl& url) { m_client.OnNewWindow(m_browser, url); }),
+      m_dialogs(*this), m_newWindows(*this, browser, client, std::move(makePopup)),
       m_retry(new LoadRetry(*this))
 {
     setUrlRequestInterceptor(m_fresh);
@@ -74,7 +74,18 @@ Page::Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client)
         }
         request.reject();
     });
-    // window.close() is ignored: the page's host window decides when the browser goes.
+    // A pop-up's size and window.close() are its client's to apply; a host window of the program's
+    // own ignores them and decides itself when the browser goes.
+    connect(this, &QWebEnginePage::geometryChangeRequested, this,
+            [this](const QRect& geometry) { m_client.OnSizeRequest(m_browser, geometry.size()); });
+    connect(this, &QWebEnginePage::windowCloseRequested, this,
+            [this] { m_client.OnCloseRequest(m_browser); });
+}
+
+void Page::BecomePopupOf(const QWebEnginePage& opener)
+{
+    m_popup = true;
+    m_openerAddress = opener.url();
 }
 
 void Page::RefusePermissions()
@@ -145,19 +156,23 @@ bool Page::MayNavigate(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     const bool redirect = type == NavigationTypeRedirect;
     // A typed address is the program's own load (settings, build defaults, the reload after a
-    // crash): pages can't make one. It may be a file: page of the operator's.
-    if (isMainFrame && type == NavigationTypeTyped)
+    // crash): pages can't make one. It may be a file: page of the operator's. A pop-up's addresses
+    // all come from pages.
+    if (isMainFrame && type == NavigationTypeTyped && !m_popup)
         return MayRequest(Requester::Program, QUrl(), url);
     // The document behind the navigation: for a redirect the address it was on its way to, else
-    // the page's own. A frame's own origin is checked again by the request interceptor.
-    const QUrl origin = isMainFrame && redirect ? m_mainNavigation : this->url();
+    // the page's own, which for a pop-up without one yet is its opener's. A frame's own origin is
+    // checked again by the request interceptor.
+    QUrl origin = isMainFrame && redirect ? m_mainNavigation : this->url();
+    if (m_popup && (origin.isEmpty() || origin.scheme() == u"about"))
+        origin = m_openerAddress;
     const Requester requester = origin.scheme() == u"file" ? Requester::LocalFile : Requester::Web;
     return MayRequest(requester, origin, url);
 }
 
-QWebEnginePage* Page::createWindow(WebWindowType)
+QWebEnginePage* Page::createWindow(WebWindowType type)
 {
-    return m_newWindows.Create();
+    return m_newWindows.Create(type);
 }
 
 void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

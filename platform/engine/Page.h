@@ -22,7 +22,8 @@ class Page final : public QWebEnginePage
     Q_OBJECT
 
 public:
-    Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client);
+    // makePopup makes the browsers of the pop-ups that the client keeps in the program.
+    Page(QWebEngineProfile* profile, Browser& browser, BrowserClient& client, PopupMaker makePopup);
 
     // Shows a page text of our own (error or crash page) under an address. Its load is not a
     // navigation of the site and is not reported to the client.
@@ -32,6 +33,11 @@ public:
     // and its movies load later, until the next navigation). On an error page of ours, loads the
     // address that failed.
     void Reload(bool bypassCache);
+
+    // Makes this the page of a pop-up that opener opened. Until it has an address of its own, what
+    // it may navigate to is decided as for its opener's address, as its document's origin is the
+    // opener's; and the program loads nothing into it without that check.
+    void BecomePopupOf(const QWebEnginePage& opener);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -58,6 +64,8 @@ private:
     bool m_showingOwnPage = false;
     QUrl m_ownPageAddress; // the address our page shows under
     QUrl m_mainNavigation; // the address the main frame is on its way to
+    bool m_popup = false;
+    QUrl m_openerAddress; // a pop-up's opener's address when it opened
     QString m_lastTitle;
 };
 

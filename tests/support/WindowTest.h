@@ -55,6 +55,31 @@ inline QString WriteScript(const QTemporaryDir& dir, const QString& name, const 
     return path;
 }
 
+// The user's browser, standing in: it writes down each address it is given. xdg-open hands
+// addresses to $BROWSER when no desktop is running.
+class UserBrowser final
+{
+public:
+    UserBrowser()
+    {
+        m_record = m_dir.filePath(QStringLiteral("opened.txt"));
+        qputenv(
+            "BROWSER",
+            WriteScript(m_dir, QStringLiteral("browser"), "echo \"$1\" >> " + m_record.toUtf8()).toUtf8());
+    }
+    QStringList Opened() const
+    {
+        QFile f(m_record);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_record;
+};
+
 // An answer the engine gives to a callback, waited for up to 5 s in an event loop of its own.
 // Not QTest::qWaitFor: that one sleeps 10 ms between passes, and while a movie plays, the engine's
 // work queued on this thread then falls ever further behind the frames it composes (answers came
@@ -151,6 +176,18 @@ inline void Click(const QPoint& global, int button = 1)
     Run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
          QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QString::number(button)});
+}
+
+// A real click on the centre of a page's element, found by its id.
+inline void ClickElement(QWidget* view, const QString& id)
+{
+    const QVariantMap box =
+        RunJs(view, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                                   "return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
+                        .arg(id))
+            .toMap();
+    QVERIFY2(!box.isEmpty(), qPrintable(id));
+    Click(view->mapToGlobal(QPoint(box.value("x").toInt(), box.value("y").toInt())));
 }
 
 // A click on a window's named button, without the mouse.

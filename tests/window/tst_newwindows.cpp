@@ -4,46 +4,15 @@
 #include "WindowTest.h"
 #include "ui/CDuiFormGame.h"
 
-#include <QTemporaryDir>
-
 using wt::View;
 
 class TestNewWindows final : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_record;
-
-    QStringList Recorded()
-    {
-        QFile f(m_record);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    // A real click on the centre of a page's element.
-    static void ClickElement(QWidget* view, const QString& id)
-    {
-        const QVariantMap box =
-            wt::RunJs(view, QStringLiteral(
-                                "(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                                "return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
-                                .arg(id))
-                .toMap();
-        QVERIFY2(!box.isEmpty(), qPrintable(id));
-        wt::Click(view->mapToGlobal(QPoint(box.value("x").toInt(), box.value("y").toInt())));
-    }
+    wt::UserBrowser m_browser;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_record = m_dir.filePath("opened.txt");
-        // xdg-open hands addresses to $BROWSER when no desktop is running.
-        qputenv("BROWSER", wt::WriteScript(m_dir, "browser", "echo \"$1\" >> " + m_record.toUtf8()).toUtf8());
-    }
-
     void clickedWindowsReachTheBrowser()
     {
         CDuiFormGame game(QStringLiteral("FormGame.xml"));
@@ -55,7 +24,7 @@ private Q_SLOTS:
         // a while to start the movie: the clicks wait for it.
         QTRY_COMPARE_WITH_TIMEOUT(wt::RunJs(view, QStringLiteral("__movie")).toString(), "ready", 60000);
         QTest::qWait(1000);
-        QCOMPARE(Recorded(), QStringList());
+        QCOMPARE(m_browser.Opened(), QStringList());
 
         const QList<QPair<QString, QStringList>> clicks{
             // The emulator opens it by submitting a form to the new window.
@@ -69,11 +38,11 @@ private Q_SLOTS:
         };
         QStringList expected;
         for (const auto& [id, opens] : clicks) {
-            ClickElement(view, id);
+            wt::ClickElement(view, id);
             expected += opens;
-            QTRY_COMPARE_WITH_TIMEOUT(Recorded(), expected, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_browser.Opened(), expected, 10000);
             QTest::qWait(500); // nothing more comes of the click
-            QCOMPARE(Recorded(), expected);
+            QCOMPARE(m_browser.Opened(), expected);
         }
         // The login window that wanted its opener is in the player's browser: the page sees it
         // close, and can offer its own login again.

@@ -13,6 +13,7 @@ import accounts
 import firstframe
 import flash
 import pagegame
+import popups
 import run
 from run import RUNS, ROUNDS
 
@@ -50,6 +51,7 @@ def main():
         server.kill()
     pagegame_rows = pagegame.rows()
     accounts_rows = accounts.rows()
+    popup_rows = popups.rows()
 
     mb = (lambda kb: None if kb is None else kb / 1024)
     rows = [
@@ -97,6 +99,7 @@ def main():
     if 10 in growth and last:
         rows.append((f"growth from round 10 to round {last} (MB)", mb(growth[last] - growth[10]), None))
     rows.append(("text-heavy movie: mean frame time, system fonts against Ruffle's own (ms)", canvas, embedded))
+    rows += popup_rows
 
     fmt = (lambda v: "-" if v is None else f"{v:.1f}")
     print(f"Machine: {machine()}")

@@ -168,10 +168,22 @@ private Q_SLOTS:
         QTRY_VERIFY(frame.isNull());
     }
 
+    void loginPopupsCloseAtTheHandOver_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("ticket");
+        // The log-in window hands its ticket to the login page, which goes on to the game and
+        // leaves the window open; or the log-in window goes to the game address itself.
+        QTest::newRow("the opener enters") << "qq"
+                                           << "T-42";
+        QTest::newRow("the pop-up enters") << "qqgo"
+                                           << "T-43";
+    }
+
     void loginPopupsCloseAtTheHandOver()
     {
-        // A login page whose third-party log-in hands over its ticket and is left open: the login
-        // page goes on to the game, and the pop-up goes with the login page.
+        QFETCH(QString, button);
+        QFETCH(QString, ticket);
         const QString loginUrl = wt::DemoUrl(QStringLiteral("/extra/popups/game.html?enter"));
         wt::WriteIni("[Common]\ngameLoginUrl=" + loginUrl.toUtf8() + "\ngotoLoginPage=1\n");
         CDuiFormLogin login(QStringLiteral("FormLogin.xml"));
@@ -182,14 +194,17 @@ private Q_SLOTS:
         QTRY_VERIFY(wt::View(g_pLoginHandler) &&
                     wt::RunJs(wt::View(g_pLoginHandler), QStringLiteral("typeof pay")).toString() ==
                         u"function");
-        wt::ClickElement(wt::View(g_pLoginHandler), QStringLiteral("qq"));
+        wt::ClickElement(wt::View(g_pLoginHandler), button);
         QWidget* qq = AwaitPopup(page, QStringLiteral("authorize"));
         QVERIFY(qq);
         QPointer<QWidget> frame = Open(page).front()->GetHWND();
         // Centred on the login page it came from.
         QVERIFY((frame->geometry().center() - page.GetHWND()->geometry().center()).manhattanLength() <= 2);
         wt::ClickElement(qq, QStringLiteral("authorize"));
+        // One game, on the ticket's address; the log-in window goes with the login page.
         QTRY_VERIFY(login.GameWindow());
+        QTRY_VERIFY(wt::View(*login.GameWindow()));
+        QTRY_COMPARE(login.GameWindow()->Handler()->GetBrowser()->GetURL().query(), "sid=" + ticket);
         QTRY_VERIFY(frame.isNull());
         QVERIFY(Open(page).empty());
         QVERIFY(Open(*login.GameWindow()).empty());

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "browser/SimpleHandler.h"
 #include "platform/accounts/AccountSlot.h"
+#include "platform/crashes/CrashTrace.h"
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/engine/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/storage/Folders.h"
 #include "settings/Settings.h"
 #include "ui/CDuiFormLogin.h"
+#include "ui/LastRunNotice.h"
 #include "ui/OtherClients.h"
 #include "ui/ProblemReport.h"
 
@@ -105,6 +107,13 @@ int main(int argc, char** argv)
     engineSettings.cacheSeedFolders.removeAll(slot.CacheFolder());
     StartEngine(engineSettings, CPaintManagerUI::GetInstancePath() + QStringLiteral("skin"),
                 settings::FlashSockets());
+    // How the last run of this slot ended, told once; this run's trace, after the engine has set up
+    // its own signal handling.
+    std::unique_ptr<LastRunNotice> lastRunNotice;
+    if (const auto lastRun = crashes::TakeLastRun(slot.CacheFolder()))
+        lastRunNotice = std::make_unique<LastRunNotice>(*lastRun);
+    crashes::StartRun(slot.CacheFolder());
+    engine::OnEachProblem([](const QString& line) { crashes::Note(line); });
 
     int exitCode = 0;
     {
@@ -120,7 +129,9 @@ int main(int argc, char** argv)
         }
     }
     // Every window and browser is gone now: the engine shuts down exactly once.
+    lastRunNotice.reset();
     OtherClients::Stop();
     engine::Shutdown();
+    crashes::EndRun();
     return exitCode;
 }

@@ -3,7 +3,7 @@
 
 The floors, from the bottom: platform/, settings/, browser/, ui/, app/. A file may include its own
 floor and the floors below it. The rooms of platform/ stand in order too, from the bottom:
-profile, desktop, storage, accounts, skin, engine, flash (Flash plugs into the engine; the engine
+profile, desktop, storage, accounts, crashes, skin, engine, flash (Flash plugs into the engine; the engine
 knows nothing of it). A room may include itself and the rooms below it.
 
 No files may include each other in a circle, inside a room as across rooms: a file and its header
@@ -18,7 +18,7 @@ import re
 import sys
 
 FLOORS = {"platform": 0, "settings": 1, "browser": 2, "ui": 3, "app": 4}
-PLATFORM_ROOMS = ["profile", "desktop", "storage", "accounts", "skin", "engine", "flash"]
+PLATFORM_ROOMS = ["profile", "desktop", "storage", "accounts", "crashes", "skin", "engine", "flash"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
 

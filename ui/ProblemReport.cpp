@@ -1,5 +1,7 @@
 #include "ui/ProblemReport.h"
 
+#include "platform/accounts/AccountSlot.h"
+#include "platform/crashes/CrashTrace.h"
 #include "platform/engine/Browser.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Problems.h"
@@ -63,6 +65,29 @@ QHash<qint64, qint64> Parents()
     return parents;
 }
 
+// What a process of the program is, from its command line: "main", or the engine's helper type
+// ("renderer", "gpu-process", "zygote", "utility: network.mojom.NetworkService"). The engine rewrites
+// its helpers' command lines into one line with spaces, so the switches are looked for anywhere.
+QString ProcessKind(const QByteArray& cmdline)
+{
+    const auto value = [&cmdline](const QByteArray& name) {
+        const qsizetype at = cmdline.indexOf(name);
+        if (at < 0)
+            return QByteArray();
+        QByteArray rest = cmdline.mid(at + name.size());
+        for (const char end : {' ', '\0'})
+            if (const qsizetype stop = rest.indexOf(end); stop >= 0)
+                rest.truncate(stop);
+        return rest;
+    };
+    const QByteArray type = value("--type=");
+    if (type.isEmpty())
+        return QStringLiteral("main");
+    const QByteArray subType = value("--utility-sub-type=");
+    return subType.isEmpty() ? QString::fromLatin1(type)
+                             : QString::fromLatin1(type) + QStringLiteral(": ") + QString::fromLatin1(subType);
+}
+
 QString Memory()
 {
     // The program's processes: itself and every helper below it (the renderers are the zygotes'
@@ -82,11 +107,7 @@ QString Memory()
             for (const QByteArray& line : rollup.readAll().split('\n'))
                 if (line.startsWith("Pss:"))
                     pss = line.mid(4).trimmed().split(' ').first().toLongLong();
-        QString kind = QStringLiteral("main");
-        if (cmdline.open(QIODevice::ReadOnly))
-            for (const QByteArray& arg : cmdline.readAll().split('\0'))
-                if (arg.startsWith("--type="))
-                    kind = QString::fromLatin1(arg.mid(7));
+        const QString kind = cmdline.open(QIODevice::ReadOnly) ? ProcessKind(cmdline.readAll()) : QString();
         text += QStringLiteral("  %1 %2: %3 MB\n").arg(pid).arg(kind).arg(pss / 1024.0, 0, 'f', 1);
     }
     return text;
@@ -135,6 +156,8 @@ QString Text(const QString& gameAddress, const QJsonObject& page)
     text += QStringLiteral("\n[Problems of this run, last %1 at most]\n").arg(engine::kKeptProblems);
     for (const QString& problem : engine::RecentProblems())
         text += problem + u'\n';
+    if (const QString crash = crashes::ReportText(accounts::AccountSlot::AllCacheFolders()); !crash.isEmpty())
+        text += QStringLiteral("\n[The last run that ended abnormally]\n") + crash;
     text += QStringLiteral("\n[Memory, proportional set size]\n") + Memory();
     return text;
 }

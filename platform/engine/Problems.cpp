@@ -14,6 +14,7 @@ struct Store
 {
     std::deque<QString> lines;
     QString logPath;
+    std::function<void(const QString&)> listener;
 };
 
 Store& Self()
@@ -47,6 +48,8 @@ void NoteProblem(const QString& line)
         self.lines.pop_front();
     if (!self.logPath.isEmpty())
         Append(self.logPath, text);
+    if (self.listener)
+        self.listener(text);
 }
 
 QStringList RecentProblems()
@@ -57,6 +60,11 @@ QStringList RecentProblems()
 void LogProblemsTo(const QString& path)
 {
     Self().logPath = path;
+}
+
+void OnEachProblem(std::function<void(const QString&)> listener)
+{
+    Self().listener = std::move(listener);
 }
 
 QString WithoutQuery(const QUrl& address)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace engine {
 
 // What went wrong in this run, for a problem report: the pages' and the emulator's warnings and
@@ -17,6 +19,8 @@ void NoteProblem(const QString& line);
 QStringList RecentProblems();
 // Empty: no log.
 void LogProblemsTo(const QString& path);
+// Hands each problem, with its time, to listener as it comes (the run's trace).
+void OnEachProblem(std::function<void(const QString&)> listener);
 
 // An address as a report may show it: without its query, fragment and user information.
 QString WithoutQuery(const QUrl& address);

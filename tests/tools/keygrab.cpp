@@ -1,5 +1,7 @@
 // Another X client that tries to grab keys on the root window, as a second program would:
 //   vantor-keygrab [--hold SECONDS] KEYSYM...   (for example F9 Escape)
+//   vantor-keygrab --keyboard                   the whole keyboard and the pointer, as a program
+//                                               that opens a menu does
 // Exits 0 when every key could be grabbed, 1 when one is held by someone else. With --hold it keeps
 // the keys for that long first (it prints "held" once it has them).
 #include <X11/Xlib-xcb.h>
@@ -26,6 +28,17 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "--hold") == 0) {
         hold = std::atoi(argv[2]);
         first = 3;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--keyboard") == 0) {
+        const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int pointer =
+            XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        std::printf("keyboard: %s\npointer: %s\n", keyboard == GrabSuccess ? "grabbed" : "held by another client",
+                    pointer == GrabSuccess ? "grabbed" : "held by another client");
+        XUngrabKeyboard(display, CurrentTime);
+        XUngrabPointer(display, CurrentTime);
+        XCloseDisplay(display);
+        return keyboard == GrabSuccess && pointer == GrabSuccess ? 0 : 1;
     }
     for (int i = first; i < argc; ++i) {
         const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(argv[i]));

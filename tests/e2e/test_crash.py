@@ -33,7 +33,8 @@ class CrashTest(ProgramTest):
         self.assertIn("(SIGSEGV)", second.stderr())
         result = run(second.exe, "--report", env=dict(os.environ, HOME=home), timeout=30)
         self.assertEqual(result.returncode, 0, result.stderr)
-        text = open(reports(home)[0], encoding="utf-8").read()
+        with open(reports(home)[0], encoding="utf-8") as f:
+            text = f.read()
         crash = text[text.index("[The last run that ended abnormally]"):]
         for part in ("ended by SIGSEGV", "the page warns"):
             self.assertIn(part, crash)

@@ -109,17 +109,17 @@ class SignalsTest(ProgramTest):
         return program, home, True
 
     def state_game_loading(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         self.assertIsNotNone(program.wait_window(GAME_SIZE, 40), program.stderr())
         return program, home, False
 
     def state_game_playing(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         self.game(program)
         return program, home, True
 
     def state_full_screen(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         window = self.game(program)
         self.view_click(window, FULL_FROM_RIGHT)
         width, height = map(int, run("xdotool", "getdisplaygeometry").stdout.split())
@@ -127,20 +127,20 @@ class SignalsTest(ProgramTest):
         return program, home, True
 
     def state_boss_hidden(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         self.game(program)
         key("F9")
         self.assertTrue(program.wait_no_window(GAME_SIZE), program.windows())
         return program, home, True
 
     def state_minimised(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         click(*game_minimise_button(self.game(program)))
         time.sleep(1)
         return program, home, True
 
     def state_dialog_open(self):
-        program, home = self.start("game.html?alert")
+        program, home = self.start("game.html?sid=signals&alert")
         self.game(program)
         self.assertTrue(wait_for(lambda: len(program.windows()) >= 2, 10), program.windows())
         return program, home, True
@@ -157,19 +157,19 @@ class SignalsTest(ProgramTest):
         return menu
 
     def state_tray_menu_open(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         self.tray_menu(program)
         return program, home, True
 
     def state_report_being_written(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         menu = self.tray_menu(program)
         click(menu.x + menu.w // 2, menu.y + menu.h * 3 // 4)  # its second entry, 问题反馈
         time.sleep(0.1)
         return program, home, True
 
     def state_pop_up_open(self):
-        program, home = self.start("game.html")
+        program, home = self.start("game.html?sid=signals")
         window = self.game(program)
         self.view_click(window, PAY_FROM_RIGHT)
         self.assertIsNotNone(program.wait_window((402, 331), 10), program.windows())

@@ -291,9 +291,10 @@ class Chaos:
         w = self.windows()
         shown = [x for x in self.program.windows()]
         for window in shown:
+            # Answered, or gone meanwhile (a tray message's balloon that timed out).
             answer = run(os.path.join(TOOLS, "vantor-ping"), str(window.id), "2000", timeout=10)
-            if answer.returncode == 1:
-                self.fail(f"window {window} doesn't answer")
+            if answer.returncode not in (0, 3):
+                self.fail(f"window {window} doesn't answer ({answer.returncode})")
         grab = run(os.path.join(TOOLS, "vantor-keygrab"), "--keyboard", timeout=10)
         if grab.returncode != 0:
             self.fail(f"a grab is left: {grab.stdout}{grab.stderr}")

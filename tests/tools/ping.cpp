@@ -1,7 +1,7 @@
 // Asks a window whether its program answers, as a window manager does to find a hung program:
 //   vantor-ping WINDOW [TIMEOUT_MS]   (2000 by default)
 // Sends the window a _NET_WM_PING; its program answers on the root window from its event loop.
-// Exits 0 on the answer, 1 without one in time, 2 when it can't ask.
+// Exits 0 on the answer, 1 without one in time, 2 when it can't ask, 3 when the window is gone.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -42,7 +42,8 @@ int main(int argc, char** argv)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
     const xcb_atom_t ping = Atom(connection, "_NET_WM_PING");
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Where the answer comes: Qt sends it to the root window for its structure's listeners.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
 
     const uint32_t stamp = static_cast<uint32_t>(NowMs());
@@ -54,8 +55,12 @@ int main(int argc, char** argv)
     event.data.data32[0] = ping;
     event.data.data32[1] = stamp;
     event.data.data32[2] = window;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    if (xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                               reinterpret_cast<const char*>(&event)))) {
+        std::free(error);
+        return 3;
+    }
 
     const long deadline = NowMs() + timeoutMs;
     while (NowMs() < deadline) {

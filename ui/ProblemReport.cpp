@@ -66,8 +66,10 @@ QHash<qint64, qint64> Parents()
 }
 
 // What a process of the program is, from its command line: "main", or the engine's helper type
-// ("renderer", "gpu-process", "zygote", "utility: network.mojom.NetworkService"). The engine rewrites
-// its helpers' command lines into one line with spaces, so the switches are looked for anywhere.
+// ("renderer", "gpu-process", "zygote", "utility: network.mojom.NetworkService"). The engine may
+// rewrite its helpers' command lines into one line with spaces, so the switches are looked for
+// anywhere. A renderer forked by a zygote keeps the zygote's command line; Memory() tells it by its
+// parent.
 QString ProcessKind(const QByteArray& cmdline)
 {
     const auto value = [&cmdline](const QByteArray& name) {
@@ -98,16 +100,22 @@ QString Memory()
         for (auto it = parents.cbegin(); it != parents.cend(); ++it)
             if (it.value() == ours[i])
                 ours.append(it.key());
+    QHash<qint64, QString> kinds;
+    for (const qint64 pid : ours) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        kinds.insert(pid, cmdline.open(QIODevice::ReadOnly) ? ProcessKind(cmdline.readAll()) : QString());
+    }
     QString text;
     for (const qint64 pid : ours) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         qint64 pss = 0;
         if (rollup.open(QIODevice::ReadOnly))
             for (const QByteArray& line : rollup.readAll().split('\n'))
                 if (line.startsWith("Pss:"))
                     pss = line.mid(4).trimmed().split(' ').first().toLongLong();
-        const QString kind = cmdline.open(QIODevice::ReadOnly) ? ProcessKind(cmdline.readAll()) : QString();
+        QString kind = kinds.value(pid);
+        if (kind == u"zygote" && kinds.value(parents.value(pid)) == u"zygote")
+            kind = QStringLiteral("renderer");
         text += QStringLiteral("  %1 %2: %3 MB\n").arg(pid).arg(kind).arg(pss / 1024.0, 0, 'f', 1);
     }
     return text;

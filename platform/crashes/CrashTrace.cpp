@@ -141,14 +141,18 @@ void StartRun(const QString& folder)
         return;
     g_traceBytes = 0;
     Append("started " + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n');
+    // An exit() is a deliberate end too (the display gone, a fatal error Qt reports itself).
+    std::atexit([] { EndRun(); });
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers report a crash themselves, with far more than its signal.
+    return;
+#endif
     struct sigaction action = {};
     action.sa_handler = OnCrashSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (const int signal : kCrashSignals)
         sigaction(signal, &action, nullptr);
-    // An exit() is a deliberate end too (the display gone, a fatal error Qt reports itself).
-    std::atexit([] { EndRun(); });
 }
 
 void Note(const QString& line)

@@ -166,14 +166,19 @@ class Chaos:
         self.platform.stop()
 
     def do_renderer(self, w):
-        renderers = []
+        # A renderer forked by a zygote keeps the zygote's command line: it is a zygote's child.
+        kinds, parents = {}, {}
         for pid in session_pids(self.program.proc.pid):
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    if b"--type=renderer" in f.read():
-                        renderers.append(pid)
-            except OSError:
-                pass
+                    line = f.read()
+                with open(f"/proc/{pid}/stat") as f:
+                    parents[pid] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError):
+                continue
+            kinds[pid] = "renderer" if b"--type=renderer" in line else "zygote" if b"--type=zygote" in line else ""
+        renderers = [p for p, kind in kinds.items()
+                     if kind == "renderer" or (kind == "zygote" and kinds.get(parents[p]) == "zygote")]
         if renderers:
             victim = self.rng.choice(sorted(renderers))
             self.note(f"renderer {victim} killed")
@@ -314,9 +319,9 @@ class Chaos:
             self.game_takes_keys(w["game"])
 
     def game_takes_keys(self, game):
-        base = self.platform.base
         if not wait_for(lambda: any(what == "socket" for what, _ in self.flash_events()), 30):
             return  # still loading, or its page failed (the network cut): nothing to play yet
+        self.note("the game takes keys?")
         before = screenshot(game.x, game.y + 40, game.w, game.h - 40)[2]
         since = time.time()
         click(game.x + game.w // 2, game.y + game.h - 30)
@@ -324,7 +329,7 @@ class Chaos:
             key("Right")
             time.sleep(0.2)
         if not wait_for(lambda: any(what == "score" for what, _ in self.flash_events(since)), 10):
-            self.fail(f"the game takes no keys: {self.flash_events()[-5:]} ({base})")
+            self.fail(f"the game takes no keys: {self.flash_events()[-5:]}")
         if not wait_for(lambda: screenshot(game.x, game.y + 40, game.w, game.h - 40)[2] != before, 5):
             self.fail("the game draws nothing new")
 
@@ -336,7 +341,7 @@ class Chaos:
             with urllib.request.urlopen(f"{self.platform.base}/requests", timeout=5) as r:
                 found = []
                 for _, path, t in json.load(r):
-                    if t >= (since or self.started) and path.startswith("/beacon?page=flash"):
+                    if t >= (self.started if since is None else since) and path.startswith("/beacon?page=flash"):
                         query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
                         found.append((query.get("what", [""])[0], query.get("value", [""])[0]))
                 return found

@@ -1,3 +1,4 @@
+#include "app/Check.h"
 #include "app/Startup.h"
 #include "browser/SimpleHandler.h"
 #include "platform/accounts/AccountSlot.h"
@@ -64,6 +65,13 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && std::strcmp(argv[1], "--clear-cache") == 0)
         return ClearCache();
+    if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) {
+        // The skin's forms are loaded as the windows load them, without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QApplication app(argc, argv);
+        return RunCheck(argc == 3 && std::strcmp(argv[2], "--online") == 0);
+    }
     if (const int helperExitCode = BeforeApplication(argc, argv); helperExitCode >= 0)
         return helperExitCode;
 

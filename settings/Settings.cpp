@@ -79,25 +79,26 @@ int ReadInt(Id id)
 const QList<Entry>& Entries()
 {
     // In the order of Id.
+    using Kind = Entry::Kind;
     static const QList<Entry> entries{
-        {QStringLiteral("Common"), QStringLiteral("official"), DefaultHomeUrl()},
-        {QStringLiteral("Common"), QStringLiteral("recharge"), DefaultHomeUrl()},
-        {QStringLiteral("Common"), QStringLiteral("forum"), DefaultHomeUrl()},
-        {QStringLiteral("Common"), QStringLiteral("service"), DefaultHomeUrl()},
-        {QStringLiteral("Common"), QStringLiteral("gameLoginUrl"), DefaultLoginUrl()},
-        {QStringLiteral("Common"), QStringLiteral("gameparam"), QStringLiteral("sid=")},
-        {QStringLiteral("Common"), QStringLiteral("gotoLoginPage"), QStringLiteral("0")},
-        {QStringLiteral("Config"), QStringLiteral("FullScreenHotKey"), QStringLiteral("27")},
-        {QStringLiteral("Config"), QStringLiteral("BossHotKey"), QStringLiteral("120")},
-        {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0")},
-        {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0")},
-        {QStringLiteral("Config"), QStringLiteral("PopupsInClient"), QStringLiteral("1")},
-        {QStringLiteral("Config"), QStringLiteral("MaxInstances"), QStringLiteral("0")},
-        {QStringLiteral("Config"), QStringLiteral("Log"), QStringLiteral("0")},
-        {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024")},
-        {QStringLiteral("Cache"), QStringLiteral("Preload"), QString()},
-        {QStringLiteral("Flash"), QStringLiteral("Sockets"), QString()},
-        {QStringLiteral("Network"), QStringLiteral("Proxy"), QString()},
+        {QStringLiteral("Common"), QStringLiteral("official"), DefaultHomeUrl(), Kind::Address},
+        {QStringLiteral("Common"), QStringLiteral("recharge"), DefaultHomeUrl(), Kind::Address},
+        {QStringLiteral("Common"), QStringLiteral("forum"), DefaultHomeUrl(), Kind::Address},
+        {QStringLiteral("Common"), QStringLiteral("service"), DefaultHomeUrl(), Kind::Address},
+        {QStringLiteral("Common"), QStringLiteral("gameLoginUrl"), DefaultLoginUrl(), Kind::Address},
+        {QStringLiteral("Common"), QStringLiteral("gameparam"), QStringLiteral("sid="), Kind::Text},
+        {QStringLiteral("Common"), QStringLiteral("gotoLoginPage"), QStringLiteral("0"), Kind::Switch},
+        {QStringLiteral("Config"), QStringLiteral("FullScreenHotKey"), QStringLiteral("27"), Kind::HotKey},
+        {QStringLiteral("Config"), QStringLiteral("BossHotKey"), QStringLiteral("120"), Kind::HotKey},
+        {QStringLiteral("Config"), QStringLiteral("ScreenshotHotKey"), QStringLiteral("0"), Kind::HotKey},
+        {QStringLiteral("Config"), QStringLiteral("KeepLogin"), QStringLiteral("0"), Kind::Switch},
+        {QStringLiteral("Config"), QStringLiteral("PopupsInClient"), QStringLiteral("1"), Kind::Switch},
+        {QStringLiteral("Config"), QStringLiteral("MaxInstances"), QStringLiteral("0"), Kind::Count, 0, 99},
+        {QStringLiteral("Config"), QStringLiteral("Log"), QStringLiteral("0"), Kind::Switch},
+        {QStringLiteral("Config"), QStringLiteral("CacheSize"), QStringLiteral("1024"), Kind::Count, 0, 2047},
+        {QStringLiteral("Cache"), QStringLiteral("Preload"), QString(), Kind::Relative},
+        {QStringLiteral("Flash"), QStringLiteral("Sockets"), QString(), Kind::Sockets},
+        {QStringLiteral("Network"), QStringLiteral("Proxy"), QString(), Kind::Proxy},
     };
     return entries;
 }

@@ -32,9 +32,25 @@ namespace settings {
 // typed reader below.
 struct Entry
 {
+    // What a value must be, for the check of a file before it ships (SettingsCheck).
+    enum class Kind
+    {
+        Address,  // an http(s) address with a host (the login page may also be a file: page)
+        Relative, // an address, or one relative to the login page
+        Text,     // anything
+        Switch,   // 0 or 1
+        Count,    // a whole number from min to max
+        HotKey,   // a key code that names a key (0: none, where the key may be left out)
+        Sockets,  // the Flash/Sockets list
+        Proxy,    // a proxy address
+    };
+
     QString section;
     QString key;
     QString defaultValue;
+    Kind kind = Kind::Text;
+    int min = 0;
+    int max = 0;
 };
 
 // Every entry, in the order the README's settings table lists them.

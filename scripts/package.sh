@@ -11,5 +11,13 @@ build="${VANTOR_BUILD:-build}"
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build"
+# What ships is checked first: the operator's Vantor.ini and the skin, read as the packaged program
+# will read them (vantor --check), in a folder of their own.
+check="$(mktemp -d)"
+trap 'rm -rf "$check"' EXIT
+cp "$build/vantor" "$check/" && cp -r "$build/skin" "$check/"
+ini="$(sed -n 's/^VANTOR_INI:FILEPATH=//p' "$build/CMakeCache.txt")"
+[ -z "$ini" ] || cp "$ini" "$check/Vantor.ini"
+"$check/vantor" --check || { echo "scripts/package.sh: mend the problems above before the package is made" >&2; exit 1; }
 (cd "$build" && cpack -G DEB)
 ls "$build"/vantor_*_amd64.deb

@@ -70,10 +70,13 @@ QList<settings::Problem> OnlineProblems(const QString& ini)
         const QByteArray body = Fetch(network, address, &why);
         const storage::PreloadList files = storage::ParsePreloadList(body, address);
         if (!why.isEmpty())
-            problems.append({ini, 0, QStringLiteral("the preload list %1 doesn't answer: %2").arg(address.toString(), why),
-                             QStringLiteral("mend Cache/Preload, or publish the list")});
+            problems.append(
+                {ini, 0,
+                 QStringLiteral("the preload list %1 doesn't answer: %2").arg(address.toString(), why),
+                 QStringLiteral("mend Cache/Preload, or publish the list")});
         else if (files.files.isEmpty())
-            problems.append({ini, 0, QStringLiteral("the preload list %1 names no file").arg(address.toString()),
+            problems.append({ini, 0,
+                             QStringLiteral("the preload list %1 names no file").arg(address.toString()),
                              QStringLiteral("one http(s) address a line, relative to the list")});
         else
             std::printf("Cache/Preload answers: %s, %lld files\n", qPrintable(address.toString()),

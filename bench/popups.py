@@ -16,7 +16,7 @@ from run import harness, pss_kb, tree
 
 # The demo login page's "QQ 登录" button, in page pixels (demo/pages/login.html), and a place on its
 # picture that does nothing.
-QQ_BUTTON = (398 + 130, 356 + 17)
+QQ_BUTTON = (398 + 63, 356 + 17)
 BLANK = (100, 300)
 
 

@@ -157,7 +157,8 @@ class Handler(BaseHTTPRequestHandler):
         user = form.get("user", ["player"])[0] or "player"
         BEACONS.append(("login-post", time.time()))
         sid = secrets.token_hex(8)
-        target = f"/game/?gid=512&user={urllib.parse.quote(user)}&sid={sid}"
+        game = "/pagegame/" if form.get("game", [""])[0] == "pagegame" else "/game/"
+        target = f"{game}?gid=512&user={urllib.parse.quote(user)}&sid={sid}"
         # "Remember me": a lasting cookie, which the client keeps only when told to.
         remember = f"vantor_player={urllib.parse.quote(user)}; Max-Age=2592000; Path=/"
         self.send(302, b"", headers=[("Location", target), ("Set-Cookie", remember)])

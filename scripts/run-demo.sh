@@ -14,7 +14,9 @@ port_or_free() {
 }
 port=$(port_or_free "${VANTOR_DEMO_PORT:-8512}")
 game_port=$(port_or_free $((port + 1)))
-python3 demo/server.py --port "$port" --game-port "$game_port" &
+cdn_port=$(port_or_free $((port + 2)))
+# The page game's CDN at a home line's speed (4 MB/s), so that the preload bar is seen to fill.
+python3 demo/server.py --port "$port" --game-port "$game_port" --cdn-port "$cdn_port" --rate 4194304 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 base="http://127.0.0.1:$port"
@@ -28,6 +30,10 @@ service=$base/service/
 gameLoginUrl=$base/client/?gid=512
 gotoLoginPage=1
 gameparam=sid=
+
+[Cache]
+; The page game's files, fetched while the player is on the login page.
+Preload=$base/pagegame/preload.txt
 
 [Flash]
 ; The demo game's own server, which its movie reaches through the client's socket bridge.

@@ -62,7 +62,8 @@ bool IsNumber(const QString& value)
 QString Unquoted(QString value)
 {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }
@@ -78,7 +79,10 @@ class Checker
 public:
     explicit Checker(const QString& file) : m_file(file) {}
 
-    void Add(int line, const QString& message, const QString& fix) { m_problems.append({m_file, line, message, fix}); }
+    void Add(int line, const QString& message, const QString& fix)
+    {
+        m_problems.append({m_file, line, message, fix});
+    }
 
     void Value(const Entry& entry, const Line& line)
     {
@@ -93,7 +97,8 @@ public:
             const bool ownFile = entry.key == u"gameLoginUrl" && scheme == u"file";
             const bool relative = entry.kind == Kind::Relative && url.isRelative() && !value.isEmpty();
             if (!value.isEmpty() && !web && !ownFile && !relative)
-                Add(line.number, QStringLiteral("%1 is not an http(s) address with a host: \"%2\"").arg(name, value),
+                Add(line.number,
+                    QStringLiteral("%1 is not an http(s) address with a host: \"%2\"").arg(name, value),
                     QStringLiteral("write it whole, as http://host/path or https://host/path"));
             break;
         }
@@ -106,11 +111,12 @@ public:
         case Kind::Count: {
             const int number = profile::ParseProfileInt(value);
             if (!IsNumber(value) || number < entry.min || number > entry.max)
-                Add(line.number, QStringLiteral("%1 is not a whole number from %2 to %3: \"%4\"")
-                                     .arg(name)
-                                     .arg(entry.min)
-                                     .arg(entry.max)
-                                     .arg(value),
+                Add(line.number,
+                    QStringLiteral("%1 is not a whole number from %2 to %3: \"%4\"")
+                        .arg(name)
+                        .arg(entry.min)
+                        .arg(entry.max)
+                        .arg(value),
                     QStringLiteral("write a number from %1 to %2 (the default is %3)")
                         .arg(entry.min)
                         .arg(entry.max)
@@ -128,10 +134,13 @@ public:
         case Kind::Sockets: {
             const ::FlashSockets sockets = ParseFlashSockets(value);
             for (const QString& bad : sockets.badEntries)
-                Add(line.number, QStringLiteral("%1 has an entry that is not host:port: \"%2\"").arg(name, bad),
-                    QStringLiteral("write host:port or host:first-last, comma-separated ([::1]:843 for IPv6)"));
+                Add(line.number,
+                    QStringLiteral("%1 has an entry that is not host:port: \"%2\"").arg(name, bad),
+                    QStringLiteral(
+                        "write host:port or host:first-last, comma-separated ([::1]:843 for IPv6)"));
             if (sockets.truncated)
-                Add(line.number, QStringLiteral("%1 lists more than %2 endpoints").arg(name).arg(kMaxSocketEndpoints),
+                Add(line.number,
+                    QStringLiteral("%1 lists more than %2 endpoints").arg(name).arg(kMaxSocketEndpoints),
                     QStringLiteral("list the game's servers only"));
             break;
         }
@@ -179,18 +188,23 @@ QList<Problem> CheckIniText(const QString& text, const QString& file)
         if (line.startsWith(u'[')) {
             const qsizetype end = line.indexOf(u']');
             section = line.mid(1, end - 1).trimmed();
-            const auto known = std::find_if(sections.cbegin(), sections.cend(),
-                                            [&](const QString& s) { return s.compare(section, Qt::CaseInsensitive) == 0; });
+            const auto known = std::find_if(sections.cbegin(), sections.cend(), [&](const QString& s) {
+                return s.compare(section, Qt::CaseInsensitive) == 0;
+            });
             knownSection = known != sections.cend();
             if (end < 0)
-                check.Add(number, QStringLiteral("the section's name has no closing ]"), QStringLiteral("write [%1]").arg(section));
+                check.Add(number, QStringLiteral("the section's name has no closing ]"),
+                          QStringLiteral("write [%1]").arg(section));
             if (!knownSection) {
                 const QString near = Nearest(section, sections);
-                check.Add(number, QStringLiteral("unknown section [%1]").arg(section),
-                          near.isEmpty() ? QStringLiteral("the sections are [%1]").arg(sections.join(QStringLiteral("], [")))
-                                         : QStringLiteral("did you mean [%1]?").arg(near));
+                check.Add(
+                    number, QStringLiteral("unknown section [%1]").arg(section),
+                    near.isEmpty()
+                        ? QStringLiteral("the sections are [%1]").arg(sections.join(QStringLiteral("], [")))
+                        : QStringLiteral("did you mean [%1]?").arg(near));
             } else if (seenSections.contains(section.toLower())) {
-                check.Add(number, QStringLiteral("[%1] comes a second time: its keys are never read").arg(section),
+                check.Add(number,
+                          QStringLiteral("[%1] comes a second time: its keys are never read").arg(section),
                           QStringLiteral("move them into the first [%1]").arg(section));
                 knownSection = false; // its keys are not read; say it once
             } else {
@@ -217,16 +231,18 @@ QList<Problem> CheckIniText(const QString& text, const QString& file)
             });
             const QString near = Nearest(key, keys);
             check.Add(number, QStringLiteral("unknown key \"%1\" in [%2]").arg(key, section),
-                      elsewhere != Entries().cend() ? QStringLiteral("it belongs in [%1]").arg(elsewhere->section)
-                      : near.isEmpty()              ? QStringLiteral("see the README's settings table")
-                                                    : QStringLiteral("did you mean %1?").arg(near));
+                      elsewhere != Entries().cend()
+                          ? QStringLiteral("it belongs in [%1]").arg(elsewhere->section)
+                      : near.isEmpty() ? QStringLiteral("see the README's settings table")
+                                       : QStringLiteral("did you mean %1?").arg(near));
             continue;
         }
         const QString id = (entry->section + u'/' + entry->key).toLower();
         if (found.contains(id)) {
-            check.Add(number, QStringLiteral("%1 comes a second time; the first, on line %2, is the one read")
-                                  .arg(entry->key)
-                                  .arg(found.value(id).number),
+            check.Add(number,
+                      QStringLiteral("%1 comes a second time; the first, on line %2, is the one read")
+                          .arg(entry->key)
+                          .arg(found.value(id).number),
                       QStringLiteral("keep one of them"));
             continue;
         }
@@ -238,19 +254,23 @@ QList<Problem> CheckIniText(const QString& text, const QString& file)
     // What the values mean together.
     const auto value = [&](const char* id) { return found.value(QString::fromLatin1(id).toLower()); };
     const Line login = value("Common/gameLoginUrl");
-    const QString marker = found.contains(QStringLiteral("common/gameparam")) ? value("Common/gameparam").value
-                                                                              : QStringLiteral("sid=");
+    const QString marker = found.contains(QStringLiteral("common/gameparam"))
+                               ? value("Common/gameparam").value
+                               : QStringLiteral("sid=");
     if (!login.value.isEmpty() && !marker.isEmpty() && login.value.contains(marker))
-        check.Add(login.number, QStringLiteral("the login address holds the game marker \"%1\"").arg(marker),
-                  QStringLiteral("the login page is then taken for the game: give the login page's own address"));
+        check.Add(
+            login.number, QStringLiteral("the login address holds the game marker \"%1\"").arg(marker),
+            QStringLiteral("the login page is then taken for the game: give the login page's own address"));
     QHash<int, QString> keysTaken; // code -> the setting that has it
     for (const char* id : {"Config/FullScreenHotKey", "Config/BossHotKey", "Config/ScreenshotHotKey"}) {
         const Line key = value(id);
         const QString name = QString::fromLatin1(id);
-        const int code = key.number ? profile::ParseProfileInt(key.value)
-                                    : profile::ParseProfileInt(std::find_if(Entries().cbegin(), Entries().cend(), [&](const Entry& e) {
-                                          return e.section + u'/' + e.key == name;
-                                      })->defaultValue);
+        const int code = key.number
+                             ? profile::ParseProfileInt(key.value)
+                             : profile::ParseProfileInt(
+                                   std::find_if(Entries().cbegin(), Entries().cend(), [&](const Entry& e) {
+                                       return e.section + u'/' + e.key == name;
+                                   })->defaultValue);
         if (code == 0)
             continue;
         if (keysTaken.contains(code))
@@ -268,7 +288,8 @@ QList<Problem> CheckIniFile(const QString& path)
         return {{path, 0, QStringLiteral("can't be read: %1").arg(file.errorString()),
                  QStringLiteral("put a Vantor.ini beside the program, or leave it out for the defaults")}};
     if (file.size() > profile::kMaxFileSize)
-        return {{path, 0, QStringLiteral("is larger than %1 bytes and is read as empty").arg(profile::kMaxFileSize),
+        return {{path, 0,
+                 QStringLiteral("is larger than %1 bytes and is read as empty").arg(profile::kMaxFileSize),
                  QStringLiteral("a settings file is a few hundred bytes: remove what isn't a setting")}};
     const QString text = profile::DecodeProfileBytes(file.readAll());
     if (text.isNull())
@@ -279,7 +300,8 @@ QList<Problem> CheckIniFile(const QString& path)
 
 QString Describe(const Problem& problem)
 {
-    const QString where = problem.line > 0 ? QStringLiteral("%1:%2").arg(problem.file).arg(problem.line) : problem.file;
+    const QString where =
+        problem.line > 0 ? QStringLiteral("%1:%2").arg(problem.file).arg(problem.line) : problem.file;
     return QStringLiteral("%1: %2 (%3)").arg(where, problem.message, problem.fix);
 }
 

@@ -9,11 +9,13 @@
 
 LastRunNotice::LastRunNotice(const crashes::LastRun& run)
 {
-    const QString how = run.signal ? crashes::SignalName(run.signal) : QStringLiteral("no signal it could catch");
-    std::fprintf(stderr,
-                 "vantor: the last run of this client ended abnormally (%s) at %s; a problem report (the tray "
-                 "menu's \"问题反馈\", or vantor --report) holds how, with its last problems\n",
-                 qPrintable(how), qPrintable(run.ended.toString(Qt::ISODate)));
+    const QString how =
+        run.signal ? crashes::SignalName(run.signal) : QStringLiteral("no signal it could catch");
+    std::fprintf(
+        stderr,
+        "vantor: the last run of this client ended abnormally (%s) at %s; a problem report (the tray "
+        "menu's \"问题反馈\", or vantor --report) holds how, with its last problems\n",
+        qPrintable(how), qPrintable(run.ended.toString(Qt::ISODate)));
     m_tray = std::make_unique<desktop::TrayIcon>([](int) {});
     if (!m_tray->Add(QGuiApplication::applicationDisplayName(), desktop::ProgramIcon()))
         return;

@@ -86,8 +86,9 @@ QString ProcessKind(const QByteArray& cmdline)
     if (type.isEmpty())
         return QStringLiteral("main");
     const QByteArray subType = value("--utility-sub-type=");
-    return subType.isEmpty() ? QString::fromLatin1(type)
-                             : QString::fromLatin1(type) + QStringLiteral(": ") + QString::fromLatin1(subType);
+    return subType.isEmpty()
+               ? QString::fromLatin1(type)
+               : QString::fromLatin1(type) + QStringLiteral(": ") + QString::fromLatin1(subType);
 }
 
 QString Memory()

@@ -14,18 +14,16 @@ namespace {
 struct Form
 {
     const char* file;
-    bool required;                  // a skin without it can't run (the pop-up's frame has a default)
-    QList<const char*> controls;    // what its window can't do without
+    bool required;               // a skin without it can't run (the pop-up's frame has a default)
+    QList<const char*> controls; // what its window can't do without
 };
 
 // The windows' forms, and the control each needs: the player's way to close or leave it.
 const QList<Form>& Forms()
 {
     static const QList<Form> forms{
-        {"FormLogin.xml", true, {"closebtn"}},
-        {"FormLoginBrowser.xml", true, {}},
-        {"FormGame.xml", true, {"closebtn"}},
-        {"FormFullScreen.xml", true, {"fullscreenbtn"}},
+        {"FormLogin.xml", true, {"closebtn"}},  {"FormLoginBrowser.xml", true, {}},
+        {"FormGame.xml", true, {"closebtn"}},   {"FormFullScreen.xml", true, {"fullscreenbtn"}},
         {"FormPopup.xml", false, {"closebtn"}},
     };
     return forms;
@@ -58,7 +56,8 @@ QList<settings::Problem> CheckFolder(const QString& folder)
         while (!xml.atEnd())
             xml.readNext();
         if (xml.hasError()) {
-            problems.append({path, int(xml.lineNumber()), QStringLiteral("doesn't parse: %1").arg(xml.errorString()),
+            problems.append({path, int(xml.lineNumber()),
+                             QStringLiteral("doesn't parse: %1").arg(xml.errorString()),
                              QStringLiteral("open and save it in Qt Designer, or mend the XML")});
             continue;
         }
@@ -71,16 +70,19 @@ QList<settings::Problem> CheckFolder(const QString& folder)
         }
         for (const char* control : form.controls)
             if (!skin.root->findChild<QWidget*>(QString::fromLatin1(control)))
-                problems.append({path, 0, QStringLiteral("has no \"%1\": the player could not close or leave its window")
-                                              .arg(QString::fromLatin1(control)),
-                                 QStringLiteral("add a button named %1").arg(QString::fromLatin1(control))});
+                problems.append(
+                    {path, 0,
+                     QStringLiteral("has no \"%1\": the player could not close or leave its window")
+                         .arg(QString::fromLatin1(control)),
+                     QStringLiteral("add a button named %1").arg(QString::fromLatin1(control))});
         static const QRegularExpression picture(QStringLiteral("skin:([^)\"'\\s;]+)"));
         for (auto it = picture.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             if (!QFile::exists(dir.filePath(match.captured(1))))
                 problems.append({path, LineOf(text, match.capturedStart()),
                                  QStringLiteral("names a picture the skin lacks: %1").arg(match.captured(1)),
-                                 QStringLiteral("put it in %1, or mend the name").arg(dir.filePath(QStringLiteral("images")))});
+                                 QStringLiteral("put it in %1, or mend the name")
+                                     .arg(dir.filePath(QStringLiteral("images")))});
         }
     }
     return problems;

@@ -70,10 +70,11 @@ void Append(const QByteArray& text)
 
 QString Describe(const LastRun& run)
 {
-    QString text = QStringLiteral("Started %1, last heard of %2, ended by %3\n")
-                       .arg(run.started.toString(Qt::ISODate), run.ended.toString(Qt::ISODate),
-                            run.signal ? SignalName(run.signal)
-                                       : QStringLiteral("no signal it could catch (killed, or the power went)"));
+    QString text =
+        QStringLiteral("Started %1, last heard of %2, ended by %3\n")
+            .arg(run.started.toString(Qt::ISODate), run.ended.toString(Qt::ISODate),
+                 run.signal ? SignalName(run.signal)
+                            : QStringLiteral("no signal it could catch (killed, or the power went)"));
     for (const QString& problem : run.lastProblems)
         text += problem + u'\n';
     return text;
@@ -136,7 +137,8 @@ void StartRun(const QString& folder)
     if (g_trace >= 0 || !QDir().mkpath(folder))
         return;
     g_tracePath = TracePath(folder);
-    g_trace = ::open(QFile::encodeName(g_tracePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    g_trace =
+        ::open(QFile::encodeName(g_tracePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (g_trace < 0)
         return;
     g_traceBytes = 0;

@@ -29,7 +29,7 @@ MINUTES = float(os.environ.get("VANTOR_CHAOS_MINUTES", "10"))
 SEED = int(os.environ.get("VANTOR_CHAOS_SEED", "20261214"))
 CHECK_EVERY_S = 60
 PSS_BOUND_MB = 1800  # the soak's bound: a game, its pop-ups and the login page's renderer
-QQ = (398 + 130, 356 + 17)  # the demo login page's buttons, in page pixels
+QQ, PAGE_GAME = (398 + 63, 356 + 17), (532 + 63, 356 + 17)  # the demo login page's buttons, in page pixels
 AUTHORIZE = (1 + 130 + 120, 30 + 250 + 22)  # in the QQ log-in window
 PAID = (1 + 90 + 120, 30 + 270 + 20)  # in the pay window
 QQ_FRAME, PAY_FRAME = (502, 431), (422, 391)
@@ -135,7 +135,7 @@ class Chaos:
         w = self.windows()
         choices = [("keys", 3), ("wait", 1), ("network", 0.3), ("renderer", 0.3), ("sigterm", 0.1)]
         if w["login page"]:
-            choices += [("login", 2), ("qq", 1.5), ("type", 1), ("login window", 1)]
+            choices += [("login", 2), ("page game", 1), ("qq", 1.5), ("type", 1), ("login window", 1)]
         if w["game"]:
             choices += [("top bar", 4), ("play", 3), ("pay", 1), ("resize", 0.7)]
         if w["bar"]:
@@ -192,6 +192,10 @@ class Chaos:
     def do_login(self, w):
         self.note("login page: 登录游戏")
         click(w["login page"].x + LOGIN_BUTTON[0], w["login page"].y + LOGIN_BUTTON[1])
+
+    def do_page_game(self, w):
+        self.note("login page: 进入页游")
+        click(w["login page"].x + PAGE_GAME[0], w["login page"].y + PAGE_GAME[1])
 
     def do_qq(self, w):
         self.note("login page: QQ 登录")

@@ -9,7 +9,7 @@ import urllib.request
 from harness import DEMO, GAME_SIZE, LOGIN_SIZE, ProgramTest, click, demo_ini, run, wait_for
 
 # Fixed places on the demo's pages (demo/pages/*.html), in page pixels.
-QQ_BUTTON = (398 + 130, 356 + 17)  # on the login page
+QQ_BUTTON = (398 + 63, 356 + 17)  # on the login page
 AUTHORIZE_BUTTON = (130 + 120, 250 + 22)  # on the QQ log-in page
 PAY_BUTTON_FROM_RIGHT = (80 + 32, 8 + 14)  # on the game page, from its top-right corner
 PAID_BUTTON = (90 + 120, 270 + 20)  # on the pay page

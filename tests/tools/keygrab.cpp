@@ -31,9 +31,10 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && std::strcmp(argv[1], "--keyboard") == 0) {
         const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        const int pointer =
-            XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        std::printf("keyboard: %s\npointer: %s\n", keyboard == GrabSuccess ? "grabbed" : "held by another client",
+        const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                         None, None, CurrentTime);
+        std::printf("keyboard: %s\npointer: %s\n",
+                    keyboard == GrabSuccess ? "grabbed" : "held by another client",
                     pointer == GrabSuccess ? "grabbed" : "held by another client");
         XUngrabKeyboard(display, CurrentTime);
         XUngrabPointer(display, CurrentTime);

@@ -47,7 +47,8 @@ private Q_SLOTS:
     void vantorsSkinPasses()
     {
         const auto problems = SkinCheck::CheckFolder(kSkin);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.isEmpty() ? QString() : settings::Describe(problems[0])));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(problems.isEmpty() ? QString() : settings::Describe(problems[0])));
     }
 
     void brokenSkins_data()
@@ -56,12 +57,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change"); // what is done to it
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no close button") << "FormGame.xml" << "rename closebtn" << 0 << "has no \"closebtn\"";
-        QTest::newRow("no way out of full screen") << "FormFullScreen.xml" << "rename fullscreenbtn" << 0
-                                                   << "has no \"fullscreenbtn\"";
-        QTest::newRow("broken XML") << "FormLogin.xml" << "cut" << 3 << "doesn't parse";
-        QTest::newRow("missing picture") << "FormLogin.xml" << "picture" << 5 << "names a picture the skin lacks";
-        QTest::newRow("missing form") << "FormLoginBrowser.xml" << "remove" << 0 << "is missing";
+        QTest::newRow("no close button") << "FormGame.xml"
+                                         << "rename closebtn" << 0 << "has no \"closebtn\"";
+        QTest::newRow("no way out of full screen")
+            << "FormFullScreen.xml"
+            << "rename fullscreenbtn" << 0 << "has no \"fullscreenbtn\"";
+        QTest::newRow("broken XML") << "FormLogin.xml"
+                                    << "cut" << 3 << "doesn't parse";
+        QTest::newRow("missing picture") << "FormLogin.xml"
+                                         << "picture" << 5 << "names a picture the skin lacks";
+        QTest::newRow("missing form") << "FormLoginBrowser.xml"
+                                      << "remove" << 0 << "is missing";
     }
 
     void brokenSkins()
@@ -78,7 +84,8 @@ private Q_SLOTS:
         } else {
             Edit(path, [&](QByteArray text) {
                 if (change.startsWith(u"rename "))
-                    return text.replace(QByteArray("name=\"" + change.mid(7).toLatin1() + "\""), "name=\"renamed\"");
+                    return text.replace(QByteArray("name=\"" + change.mid(7).toLatin1() + "\""),
+                                        "name=\"renamed\"");
                 if (change == u"cut") // three lines of a form, and half a fourth
                     return text.left(text.indexOf('\n', text.indexOf('\n', text.indexOf('\n') + 1) + 1) + 20);
                 return text.replace("skin:images/close.svg", "skin:images/gone.svg");

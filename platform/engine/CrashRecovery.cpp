@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
 
 namespace engine {
 namespace {
@@ -16,6 +18,16 @@ QString CrashPage(const QUrl& address)
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll())
         .replace(QStringLiteral("{{URL}}"), address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+}
+
+// The engine gives the renderer that replaces a crashed one none of the profile's scripts (the
+// Flash emulator's loader and plug-in among them): the page would load again without Flash. The
+// page's own scripts reach every renderer its frames are made in, so they go there, once.
+void GiveProfileScriptsToPage(QWebEnginePage& page)
+{
+    for (const QWebEngineScript& script : page.profile()->scripts()->toList())
+        if (page.scripts().find(script.name()).isEmpty())
+            page.scripts().insert(script);
 }
 
 } // namespace
@@ -33,6 +45,7 @@ void CrashRecovery::OnRenderProcessTerminated(int status)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
+    GiveProfileScriptsToPage(m_page);
     const QUrl address = m_page.url();
     const bool crashedSoonAfterReload =
         m_sinceReload.isValid() && m_sinceReload.elapsed() < kCrashReloadWindowMs;

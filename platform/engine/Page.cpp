@@ -211,8 +211,11 @@ void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info)
         m_retry->OnLoaded();
     // An HTTP error status (a positive code) still brings the server's own page; only failures
     // without a page count, the engine's HTTP-level ones (an unsafe or endless redirect) among them.
+    // A load its crashed renderer cut off fails without an error: CrashRecovery loads it again,
+    // and an error page in its place would replace that load.
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
-        (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain && info.errorCode() > 0))
+        (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain && info.errorCode() > 0) ||
+        info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain)
         return;
     NoteProblem(QStringLiteral("load failed: %1 (%2)").arg(WithoutQuery(info.url()), info.errorString()));
     m_client.OnLoadError(m_browser, info.errorCode(), info.errorString(), info.url(),

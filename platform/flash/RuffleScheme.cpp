@@ -52,10 +52,12 @@ public:
 
 // The loader with what it builds on, in one scope of their own: what the client knows of the
 // emulator's insides, the input-method bridge and the hidden game's small stage. The page sees none
-// of their names.
+// of their names. Once a document: after a crashed renderer the engine gives it to the page once
+// more (CrashRecovery).
 QString LoaderScript(const QJsonObject& config)
 {
-    return QStringLiteral("(function () {\n") + Resource(QStringLiteral("ruffle-internals.js")) +
+    return QStringLiteral("(function () {\nif (window.__vantorRuffle) return;\n") +
+           Resource(QStringLiteral("ruffle-internals.js")) +
            Resource(QStringLiteral("ime-bridge.js")) + Resource(QStringLiteral("hidden-stage.js")) +
            Resource(QStringLiteral("ruffle-loader.js"))
                .replace(QStringLiteral("/*PROGRAM_CONFIG*/{}"),

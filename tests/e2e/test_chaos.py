@@ -15,7 +15,6 @@ import os
 import random
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -23,7 +22,7 @@ import unittest
 
 from harness import (GAME_SIZE, LOGIN_BUTTON, LOGIN_SIZE, POPUP_SIZE, SAVES, TOOLS, Platform, ProgramTest, click,
                      demo_ini, key, run, screenshot, skin_rect, wait_for)
-from test_flashgame import events as demo_events
+from test_crashedgame import renderers
 
 MINUTES = float(os.environ.get("VANTOR_CHAOS_MINUTES", "10"))
 SEED = int(os.environ.get("VANTOR_CHAOS_SEED", "20261214"))
@@ -166,21 +165,9 @@ class Chaos:
         self.platform.stop()
 
     def do_renderer(self, w):
-        # A renderer forked by a zygote keeps the zygote's command line: it is a zygote's child.
-        kinds, parents = {}, {}
-        for pid in session_pids(self.program.proc.pid):
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    line = f.read()
-                with open(f"/proc/{pid}/stat") as f:
-                    parents[pid] = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError):
-                continue
-            kinds[pid] = "renderer" if b"--type=renderer" in line else "zygote" if b"--type=zygote" in line else ""
-        renderers = [p for p, kind in kinds.items()
-                     if kind == "renderer" or (kind == "zygote" and kinds.get(parents[p]) == "zygote")]
-        if renderers:
-            victim = self.rng.choice(sorted(renderers))
+        found = renderers(self.program.proc.pid)
+        if found:
+            victim = self.rng.choice(sorted(found))
             self.note(f"renderer {victim} killed")
             os.kill(victim, signal.SIGKILL)
 
@@ -204,7 +191,7 @@ class Chaos:
     def do_type(self, w):
         text = "".join(self.rng.choice("abcxyz0123") for _ in range(self.rng.randint(1, 8)))
         self.note(f"login page: type {text}")
-        click(w["login page"].x + 528, w["login page"].y + 190)
+        click(w["login page"].x + 528, w["login page"].y + 100)  # the account field
         run("xdotool", "type", "--delay", "20", text)
 
     def do_login_window(self, w):

@@ -244,10 +244,15 @@ private Q_SLOTS:
             QVERIFY(pid > 0);
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         };
-        // The first crash reloads the page by itself...
+        // Flash as pages see it: the plug-in's entry and the emulator.
+        const QString flash =
+            QStringLiteral("String(!!navigator.plugins['Shockwave Flash']) + ' ' + typeof window.RufflePlayer");
+        QCOMPARE(wt::RunJs(View(game), flash).toString(), "true object");
+        // The first crash reloads the page by itself, with Flash as before...
         killRenderer();
         QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0 && wt::PageText(View(game)).contains("title"),
                                  15000);
+        QCOMPARE(wt::RunJs(View(game), flash).toString(), "true object");
         // ...a second one soon after shows the crash page, with a way to reload.
         killRenderer();
         QTRY_VERIFY_WITH_TIMEOUT(wt::PageText(View(game)).contains("重新加载"), 15000);

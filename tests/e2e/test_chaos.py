@@ -11,6 +11,7 @@ the game draws and takes keys, the saves are there, and its memory is within the
 (VANTOR_CHAOS_MINUTES and VANTOR_CHAOS_SEED say the same.) Every action is logged with the seed;
 a failed checkpoint names the seed and the last actions, and the same seed plays the same actions."""
 import argparse
+import json
 import os
 import random
 import shutil
@@ -19,8 +20,10 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
+import urllib.request
 
-from harness import (GAME_SIZE, LOGIN_BUTTON, LOGIN_SIZE, POPUP_SIZE, SAVES, TOOLS, Platform, ProgramTest, click,
+from harness import (LOGIN_BUTTON, LOGIN_SIZE, POPUP_SIZE, TOOLS, Platform, ProgramTest, click,
                      demo_ini, key, run, screenshot, skin_rect, wait_for)
 from test_crashedgame import renderers
 
@@ -325,9 +328,6 @@ class Chaos:
             self.fail("the game draws nothing new")
 
     def flash_events(self, since=None):
-        import json
-        import urllib.parse
-        import urllib.request
         try:
             with urllib.request.urlopen(f"{self.platform.base}/requests", timeout=5) as r:
                 found = []

@@ -4,7 +4,7 @@ list are asked, on the demo platform, and one that doesn't answer is a problem."
 import os
 import unittest
 
-from harness import DEMO, ProgramTest, demo_ini, free_port, run
+from harness import ProgramTest, demo_ini, free_port, run
 
 
 class CheckTest(ProgramTest):

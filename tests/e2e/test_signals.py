@@ -2,6 +2,7 @@
 each end it within 5 s, what the page saved just before is on the disk afterwards, and no process of
 the client is left. One row a state; the signals take turns."""
 import glob
+import json
 import os
 import re
 import shutil
@@ -9,6 +10,7 @@ import signal
 import tempfile
 import time
 import unittest
+import urllib.request
 
 from harness import (GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, click, demo_ini, game_minimise_button, key,
                      run, wait_for)
@@ -66,8 +68,6 @@ class SignalsTest(ProgramTest):
                                     for _, p, t in self.requests()), 40)
 
     def requests(self):
-        import json
-        import urllib.request
         with urllib.request.urlopen(f"{self.platform.base}/requests", timeout=5) as r:
             return [(host, path, t) for host, path, t in json.load(r)]
 

@@ -310,7 +310,15 @@ class Chaos:
         if memory > PSS_BOUND_MB:
             self.fail(f"memory {memory:.0f} MB over the bound of {PSS_BOUND_MB} MB")
         if w["game"] and self.flash_game:
-            self.game_takes_keys(w["game"])
+            # Out of a minimised state first, as the player would: the boss key there and back (a
+            # minimised game draws nothing, by design).
+            for _ in range(2):
+                key("F9")
+                time.sleep(1.5)
+            game = self.windows()["game"]
+            if not game:
+                self.fail("the boss key there and back left no game window")
+            self.game_takes_keys(game)
 
     def game_takes_keys(self, game):
         if not wait_for(lambda: any(what == "socket" for what, _ in self.flash_events()), 30):
@@ -339,31 +347,43 @@ class Chaos:
         except OSError:
             return []
 
-    def saves_kept(self):
-        """The Flash game's best score outlasts its client: a start of it reports at least the best
-        it reached before."""
-        best = [int(v) for what, v in self.flash_events(0) if what == "score" and v.isdigit()]
-        if not best:
-            return
-        self.note(f"a last start, for the saves (best score so far {max(best)})")
+    def end_cleanly(self):
         if self.program and self.program.proc.poll() is None:
             self.expected_end = True
             self.program.proc.terminate()
             self.program.wait_exit(20)
             self.ended()
+
+    def enter_flash_game(self):
+        """A fresh start of the client on the Flash game, logged in; the game window."""
         while True:
             self.start()
             if self.flash_game:
                 break
-            self.expected_end = True
-            self.program.proc.terminate()
-            self.program.wait_exit(20)
-            self.ended()
+            self.end_cleanly()
         page = wait_for(lambda: self.windows()["login page"], 40)
+        if not page:
+            self.fail("no login page")
+        time.sleep(1)
         click(page.x + LOGIN_BUTTON[0], page.y + LOGIN_BUTTON[1])
-        reported = wait_for(lambda: [int(v) for what, v in self.flash_events() if what == "best"], 60)
-        if not reported or reported[-1] < max(best):
-            self.fail(f"the saved best score is {reported}, the game reached {max(best)}")
+        game = wait_for(lambda: self.windows()["game"], 40)
+        if not game or not wait_for(lambda: any(w == "socket" for w, _ in self.flash_events()), 40):
+            self.fail(f"the Flash game didn't start: {self.flash_events()}")
+        return game
+
+    def saves_kept(self):
+        """The Flash game's best score outlasts its client: played to a score and ended, the next
+        start reports at least that best."""
+        self.note("a last game, for the saves")
+        self.end_cleanly()
+        self.game_takes_keys(self.enter_flash_game())
+        best = max(int(v) for what, v in self.flash_events(0) if what == "score" and v.isdigit())
+        self.end_cleanly()
+        self.enter_flash_game()
+        reported = wait_for(lambda: [int(v) for what, v in self.flash_events() if what == "best" and v.isdigit()], 30)
+        self.note(f"best score {best}, reported at the next start {reported}")
+        if not reported or reported[-1] < best:
+            self.fail(f"the saved best score is {reported}, the game reached {best}")
 
     # The run -------------------------------------------------------------------------------------
     def run(self):

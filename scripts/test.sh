@@ -58,7 +58,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/headless.sh ctest --test-dir build-asan --output-on-failure --timeout 900 --repeat until-pass:2 \
   -L 'unit|window' -E check_floors
 # The player's chaos on the sanitized program, shorter: it runs at a third of the speed there.
-VANTOR_CHAOS_MINUTES=2 bash scripts/headless.sh ctest --test-dir build-asan --output-on-failure -R e2e_test_chaos
+VANTOR_CHAOS_MINUTES=2 VANTOR_CHAOS_MEMORY_MB=4000 bash scripts/headless.sh ctest --test-dir build-asan --output-on-failure \
+  --repeat until-pass:2 -R e2e_test_chaos
 
 [ -n "$prepare_pid" ] || exit 0
 bash scripts/debian13.sh

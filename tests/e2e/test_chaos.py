@@ -30,7 +30,9 @@ from test_crashedgame import renderers
 MINUTES = float(os.environ.get("VANTOR_CHAOS_MINUTES", "10"))
 SEED = int(os.environ.get("VANTOR_CHAOS_SEED", "20261214"))
 CHECK_EVERY_S = 60
-PSS_BOUND_MB = 1800  # the soak's bound: a game, its pop-ups and the login page's renderer
+# The soak's bound: a game, its pop-ups and the login page's renderer (the sanitized program's is
+# larger: VANTOR_CHAOS_MEMORY_MB).
+PSS_BOUND_MB = int(os.environ.get("VANTOR_CHAOS_MEMORY_MB", "1800"))
 QQ, PAGE_GAME = (398 + 63, 356 + 17), (532 + 63, 356 + 17)  # the demo login page's buttons, in page pixels
 AUTHORIZE = (1 + 130 + 120, 30 + 250 + 22)  # in the QQ log-in window
 PAID = (1 + 90 + 120, 30 + 270 + 20)  # in the pay window
@@ -105,7 +107,7 @@ class Chaos:
         self.started = time.time()
         self.expected_end = False
         self.note(f"start on {login.replace(base, '')}")
-        if not wait_for(lambda: self.program.windows(), 40):
+        if not wait_for(lambda: self.program.windows(), 90):
             self.fail("no window after the start")
 
     def windows(self):

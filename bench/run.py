@@ -64,17 +64,7 @@ def tree(pid):
     return found
 
 
-def pss_kb(pids):
-    total = 0
-    for p in pids:
-        try:
-            with open(f"/proc/{p}/smaps_rollup") as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
+pss_kb = harness.pss_kb
 
 
 def cpu_seconds(pids):

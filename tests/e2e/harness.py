@@ -161,6 +161,29 @@ def key(*names):
     run("xdotool", "key", *names)
 
 
+def visible_windows():
+    """The program's shown windows, its tray icon and menus among them."""
+    shown = []
+    for wid in run("xdotool", "search", "--onlyvisible", "--class", "vantor").stdout.split():
+        try:
+            shown.append(geometry(int(wid)))
+        except (KeyError, ValueError):  # gone meanwhile
+            pass
+    return shown
+
+
+def open_tray_menu():
+    """Hides the game with the boss key, which puts the icon in the notification area, and opens the
+    icon's menu with the right button; the menu's window, or None."""
+    key("F9")
+    icon = wait_for(lambda: next((w for w in visible_windows() if w.w < 40 and w.h < 40), None), 10)
+    if not icon:
+        return None
+    before = {w.id for w in visible_windows()}
+    click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
+    return wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
+
+
 def screenshot(x, y, w, h):
     path = tempfile.mktemp(suffix=".ppm")
     run(os.path.join(TOOLS, "vantor-grab"), path, str(x), str(y), str(w), str(h))
@@ -169,6 +192,18 @@ def screenshot(x, y, w, h):
     finally:
         if os.path.exists(path):
             os.remove(path)
+
+
+def pss_kb(pids):
+    """The proportional set size of the processes, in KB."""
+    total = 0
+    for p in pids:
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                total += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+        except OSError:
+            pass
+    return total
 
 
 class Program:

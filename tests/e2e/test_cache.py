@@ -10,7 +10,8 @@ import time
 import unittest
 
 from harness import (CACHE, GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, beacon_reports, click, color_fraction,
-                     demo_ini, files_under, geometry, key, mount_tiny_disk, page_loaded_since, run, screenshot, skin_rect, wait_for)
+                     demo_ini, files_under, key, mount_tiny_disk, open_tray_menu, page_loaded_since, run, screenshot, skin_rect, visible_windows,
+                     wait_for)
 
 FILES = 199  # the page game's files: the loader, 8 modules, 150 pictures, 40 sounds
 BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
@@ -19,17 +20,6 @@ BAR_CHUNK = (0xF0, 0xA0, 0x30)  # the login skin's preload bar, the part done
 def downloaded(log):
     """Body bytes the CDN sent, and the paths whose bodies it sent (a HEAD request sends none)."""
     return sum(sent for _, _, sent in log), [path for path, status, sent in log if status == 200 and sent > 0]
-
-
-def visible_windows():
-    """The program's shown windows, its tray icon and menus among them."""
-    shown = []
-    for wid in run("xdotool", "search", "--onlyvisible", "--class", "vantor").stdout.split():
-        try:
-            shown.append(geometry(int(wid)))
-        except (KeyError, ValueError):  # gone meanwhile
-            pass
-    return shown
 
 
 def folder_bytes(path):
@@ -138,13 +128,8 @@ class CacheTest(ProgramTest):
         self.assertGreater(folder_bytes(os.path.join(home, CACHE)), first_bytes * 0.5)
         saves_before = files_under(os.path.join(home, SAVES))
 
-        key("F9")  # the boss key puts the icon in the notification area
-        icon = wait_for(lambda: next((w for w in visible_windows() if w.w < 40 and w.h < 40), None), 10)
-        self.assertTrue(icon, visible_windows())
-        before = {w.id for w in visible_windows()}
-        click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
-        menu = wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
-        self.assertTrue(menu, "no menu")
+        menu = open_tray_menu()
+        self.assertTrue(menu, visible_windows())
         click(menu.x + menu.w // 2, menu.y + menu.h // 4)  # its first entry, 清除缓存
         self.assertTrue(wait_for(lambda: folder_bytes(os.path.join(home, CACHE)) < 1024 * 1024, 20),
                         folder_bytes(os.path.join(home, CACHE)))

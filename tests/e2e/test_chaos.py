@@ -24,7 +24,7 @@ import urllib.parse
 import urllib.request
 
 from harness import (LOGIN_BUTTON, LOGIN_SIZE, POPUP_SIZE, TOOLS, Platform, ProgramTest, click,
-                     demo_ini, key, run, screenshot, skin_rect, wait_for)
+                     demo_ini, key, pss_kb, run, screenshot, skin_rect, wait_for)
 from test_crashedgame import renderers
 
 MINUTES = float(os.environ.get("VANTOR_CHAOS_MINUTES", "10"))
@@ -54,17 +54,6 @@ def session_pids(leader):
             except OSError:
                 pass
     return found
-
-
-def pss_mb(pids):
-    total = 0
-    for p in pids:
-        try:
-            with open(f"/proc/{p}/smaps_rollup") as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
-        except OSError:
-            pass
-    return total / 1024
 
 
 class Chaos:
@@ -307,7 +296,7 @@ class Chaos:
             self.fail(f"nothing of the client shows, not even its tray icon: {shown}")
         if w["bar"] and not (w["game"] and w["game"].size == (self.width, self.height)):
             self.fail(f"the full-screen bar shows without a full-screen game: {shown}")
-        memory = pss_mb(session_pids(self.program.proc.pid))
+        memory = pss_kb(session_pids(self.program.proc.pid)) / 1024
         self.note(f"memory {memory:.0f} MB")
         if memory > PSS_BOUND_MB:
             self.fail(f"memory {memory:.0f} MB over the bound of {PSS_BOUND_MB} MB")

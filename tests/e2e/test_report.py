@@ -6,8 +6,7 @@ import shutil
 import tempfile
 import unittest
 
-from harness import DEMO, GAME_SIZE, ProgramTest, click, demo_ini, key, run, wait_for
-from test_cache import visible_windows
+from harness import DEMO, GAME_SIZE, ProgramTest, click, demo_ini, key, open_tray_menu, run, visible_windows, wait_for
 
 SECRETS = ("secret-ticket", "s3cr3t-pass", "token=abc")
 
@@ -53,13 +52,8 @@ class ReportTest(ProgramTest):
         self.assertTrue(wait_for(lambda: "missing.swf" in logged() and "allowDomain" in logged(), 30),
                         program.stderr())
 
-        key("F9")  # the boss key puts the icon in the notification area; its menu has the entry
-        icon = wait_for(lambda: next((w for w in visible_windows() if w.w < 40 and w.h < 40), None), 10)
-        self.assertTrue(icon)
-        before = {w.id for w in visible_windows()}
-        click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
-        menu = wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
-        self.assertTrue(menu)
+        menu = open_tray_menu()
+        self.assertTrue(menu, visible_windows())
         click(menu.x + menu.w // 2, menu.y + menu.h * 3 // 4)  # its second entry, 问题反馈
         self.assertTrue(wait_for(lambda: reports(home), 20), program.stderr())
         text = open(reports(home)[0], encoding="utf-8").read()

@@ -13,8 +13,7 @@ import unittest
 import urllib.request
 
 from harness import (GAME_SIZE, LOGIN_SIZE, SAVES, Platform, ProgramTest, click, demo_ini, game_minimise_button, key,
-                     run, wait_for)
-from test_cache import visible_windows
+                     open_tray_menu, run, visible_windows, wait_for)
 
 LIMIT_S = 5
 GAME_VIEW = (2, 32)  # where the game page sits in the game window
@@ -147,13 +146,8 @@ class SignalsTest(ProgramTest):
 
     def tray_menu(self, program):
         self.game(program)
-        key("F9")
-        icon = wait_for(lambda: next((w for w in visible_windows() if w.w < 40 and w.h < 40), None), 10)
-        self.assertTrue(icon, visible_windows())
-        before = {w.id for w in visible_windows()}
-        click(icon.x + icon.w // 2, icon.y + icon.h // 2, button=3)
-        menu = wait_for(lambda: next((w for w in visible_windows() if w.id not in before), None), 10)
-        self.assertTrue(menu, "no menu")
+        menu = open_tray_menu()
+        self.assertTrue(menu, visible_windows())
         return menu
 
     def state_tray_menu_open(self):

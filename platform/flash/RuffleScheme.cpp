@@ -57,8 +57,8 @@ public:
 QString LoaderScript(const QJsonObject& config)
 {
     return QStringLiteral("(function () {\nif (window.__vantorRuffle) return;\n") +
-           Resource(QStringLiteral("ruffle-internals.js")) +
-           Resource(QStringLiteral("ime-bridge.js")) + Resource(QStringLiteral("hidden-stage.js")) +
+           Resource(QStringLiteral("ruffle-internals.js")) + Resource(QStringLiteral("ime-bridge.js")) +
+           Resource(QStringLiteral("hidden-stage.js")) +
            Resource(QStringLiteral("ruffle-loader.js"))
                .replace(QStringLiteral("/*PROGRAM_CONFIG*/{}"),
                         QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))) +

@@ -245,8 +245,8 @@ private Q_SLOTS:
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         };
         // Flash as pages see it: the plug-in's entry and the emulator.
-        const QString flash =
-            QStringLiteral("String(!!navigator.plugins['Shockwave Flash']) + ' ' + typeof window.RufflePlayer");
+        const QString flash = QStringLiteral(
+            "String(!!navigator.plugins['Shockwave Flash']) + ' ' + typeof window.RufflePlayer");
         QCOMPARE(wt::RunJs(View(game), flash).toString(), "true object");
         // The first crash reloads the page by itself, with Flash as before...
         killRenderer();

@@ -262,15 +262,12 @@ QList<Problem> CheckIniText(const QString& text, const QString& file)
             login.number, QStringLiteral("the login address holds the game marker \"%1\"").arg(marker),
             QStringLiteral("the login page is then taken for the game: give the login page's own address"));
     QHash<int, QString> keysTaken; // code -> the setting that has it
-    for (const char* id : {"Config/FullScreenHotKey", "Config/BossHotKey", "Config/ScreenshotHotKey"}) {
-        const Line key = value(id);
-        const QString name = QString::fromLatin1(id);
-        const int code = key.number
-                             ? profile::ParseProfileInt(key.value)
-                             : profile::ParseProfileInt(
-                                   std::find_if(Entries().cbegin(), Entries().cend(), [&](const Entry& e) {
-                                       return e.section + u'/' + e.key == name;
-                                   })->defaultValue);
+    for (const Entry& entry : Entries()) {
+        if (entry.kind != Kind::HotKey)
+            continue;
+        const QString name = entry.section + u'/' + entry.key;
+        const Line key = found.value(name.toLower());
+        const int code = profile::ParseProfileInt(key.number ? key.value : entry.defaultValue);
         if (code == 0)
             continue;
         if (keysTaken.contains(code))

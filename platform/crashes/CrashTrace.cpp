@@ -9,11 +9,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace crashes {
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The signals a crash ends with, by the names a player's support knows.
+constexpr std::pair<int, const char*> kCrashSignals[] = {
+    {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"},
+    {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},
+};
 // Past this the trace takes no more problems: a page can't fill the disk through it.
 constexpr qint64 kTraceBytes = 256 * 1024;
 
@@ -84,24 +89,10 @@ QString Describe(const LastRun& run)
 
 QString SignalName(int signal)
 {
-    switch (signal) {
-    case SIGSEGV:
-        return QStringLiteral("SIGSEGV");
-    case SIGBUS:
-        return QStringLiteral("SIGBUS");
-    case SIGFPE:
-        return QStringLiteral("SIGFPE");
-    case SIGILL:
-        return QStringLiteral("SIGILL");
-    case SIGABRT:
-        return QStringLiteral("SIGABRT");
-    case SIGTRAP:
-        return QStringLiteral("SIGTRAP");
-    case SIGSYS:
-        return QStringLiteral("SIGSYS");
-    default:
-        return QStringLiteral("signal %1").arg(signal);
-    }
+    for (const auto& [number, name] : kCrashSignals)
+        if (number == signal)
+            return QString::fromLatin1(name);
+    return QStringLiteral("signal %1").arg(signal);
 }
 
 std::optional<LastRun> TakeLastRun(const QString& folder)
@@ -153,8 +144,8 @@ void StartRun(const QString& folder)
     action.sa_handler = OnCrashSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (const int signal : kCrashSignals)
-        sigaction(signal, &action, nullptr);
+    for (const auto& crash : kCrashSignals)
+        sigaction(crash.first, &action, nullptr);
 }
 
 void Note(const QString& line)

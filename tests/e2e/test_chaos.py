@@ -11,7 +11,6 @@ the game draws and takes keys, the saves are there, and its memory is within the
 (VANTOR_CHAOS_MINUTES and VANTOR_CHAOS_SEED say the same.) Every action is logged with the seed;
 a failed checkpoint names the seed and the last actions, and the same seed plays the same actions."""
 import argparse
-import json
 import os
 import random
 import shutil
@@ -20,12 +19,11 @@ import sys
 import tempfile
 import time
 import unittest
-import urllib.parse
-import urllib.request
 
 from harness import (LOGIN_BUTTON, LOGIN_SIZE, POPUP_SIZE, TOOLS, Platform, ProgramTest, click,
                      demo_ini, key, pss_kb, run, screenshot, skin_rect, wait_for)
 from test_crashedgame import renderers
+from test_flashgame import events
 
 MINUTES = float(os.environ.get("VANTOR_CHAOS_MINUTES", "10"))
 SEED = int(os.environ.get("VANTOR_CHAOS_SEED", "20261214"))
@@ -327,14 +325,9 @@ class Chaos:
             self.fail("the game draws nothing new")
 
     def flash_events(self, since=None):
+        """What the Flash game told its page since this start (or since), none while the network is cut."""
         try:
-            with urllib.request.urlopen(f"{self.platform.base}/requests", timeout=5) as r:
-                found = []
-                for _, path, t in json.load(r):
-                    if t >= (self.started if since is None else since) and path.startswith("/beacon?page=flash"):
-                        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
-                        found.append((query.get("what", [""])[0], query.get("value", [""])[0]))
-                return found
+            return events(self.started if since is None else since, self.platform.base)
         except OSError:
             return []
 

@@ -18,9 +18,9 @@ WHITE = (0xFF, 0xFF, 0xFF)
 STAGE = (640, 400)
 
 
-def events(since):
+def events(since, demo=DEMO):
     """What the movie told its page, as (what, value) pairs, from the platform's request log."""
-    with urllib.request.urlopen(f"{DEMO}/requests", timeout=5) as r:
+    with urllib.request.urlopen(f"{demo}/requests", timeout=5) as r:
         found = []
         for _, path, t in json.load(r):
             if t < since or not path.startswith("/beacon?page=flash"):
